@@ -1,5 +1,8 @@
 #include "platform/Clock.h"
 #include "platform/desktop/DesktopShell.h"
+#include "tests/support/LocalTimeText.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ScopedTZ.h"
 #include "tests/ui/controls/ControlsFixture.h"
 #include "ui/controls/CalendarMath.h"
 #include "ui/controls/CalendarPicker.h"
@@ -219,6 +222,43 @@ TEST_F(CalendarTest, NowHandsBackTheCurrentHourAndMinuteAlsoOnTheFullHourAndAfte
         w->TodayButton_Action();
         ASSERT_TRUE(maker.picked) << hour << ":" << minute;
         EXPECT_EQ(maker.picked->SQLDateTime(), Date::fromFields(2026, 12, 17, hour, minute, 0, 0).SQLDateTime());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// C33-C36: a day picked in another season keeps the clock reading of the
+// time of day, at the offset of the day picked, not the offset the date was
+// opened on; a time in the repeated hour is that time on the other day, and
+// one that the spring night skips is the first moment after the change, as
+// every time typed into the skipped hour is.
+TEST_F(CalendarTest, APickedDayKeepsTheClockReadingAcrossTheClockChanges) {
+    const ScopedTZ zone("Europe/Berlin");
+    clock->followSystemZone();
+    struct Row {
+        const char* name;
+        const char* opened;
+        int monthClicked;  // 0: the month opened on
+        int dayPicked;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"C33 winter to summer", "2026-03-10 12:00:00 +01:00", 7, 15, "2026-07-15 12:00:00 +02:00"},
+        {"C33 summer to winter", "2026-07-15 23:30:00 +02:00", 12, 24, "2026-12-24 23:30:00 +01:00"},
+        {"C34 the second 02:30 to the day before", "2026-10-25 02:30:00 +01:00", 0, 24, "2026-10-24 02:30:00 +02:00"},
+        {"C35 onto the night the clocks go back", "2026-10-20 00:30:00 +02:00", 0, 25, "2026-10-25 00:30:00 +02:00"},
+        {"C35 after the change that night", "2026-10-20 04:00:00 +02:00", 0, 25, "2026-10-25 04:00:00 +01:00"},
+        {"C36 onto the skipped hour", "2026-03-28 02:30:00 +01:00", 0, 29, "2026-03-29 03:00:00 +02:00"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        maker = RecordingMaker();
+        auto* w = new CalendarWindow();
+        w->Init(&maker, localDate(QString::fromLatin1(row.opened)), 10, 10);
+        if (row.monthClicked)
+            w->MonthButton_Action(row.monthClicked - 1);
+        w->DayButton_Action(row.dayPicked + w->offset - 2);
+        ASSERT_TRUE(maker.picked);
+        EXPECT_EQ(localText(*maker.picked), QString::fromLatin1(row.expected));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

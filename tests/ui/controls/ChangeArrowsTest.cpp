@@ -216,6 +216,53 @@ TEST_F(ChangeArrowsKeys, DigitsOnTheNightsTheClocksChange) {
     }
 }
 
+// C27-C30: minutes typed on the nights the clocks change move the time
+// within the hour it lies in: in the repeated hour the typed minute keeps the
+// offset the clock showed (the first 02:xx or the second), and "60" carries
+// into the hour after it, over the skipped hour too.
+TEST_F(ChangeArrowsKeys, MinutesTypedOnTheNightsTheClocksChangeStayInTheirHour) {
+    const ScopedTZ zone("Europe/Berlin");
+    clock->followSystemZone();
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    struct Case {
+        const char* what;
+        int changeWhat;
+        const char* start;
+        const char* end;
+        QStringList keys;
+        const char* startAfter;
+        const char* endAfter;
+        int64_t seconds;
+    };
+    const Case cases[] = {
+        {"C27 end minutes in the second 02:xx", ChangeArrows::End, "2026-10-25 01:50:00 +02:00",
+         "2026-10-25 02:40:00 +01:00", {"1", "5"}, "2026-10-25 01:50:00 +02:00", "2026-10-25 02:15:00 +01:00", 5100},
+        {"C27 end minutes in the first 02:xx", ChangeArrows::End, "2026-10-25 01:50:00 +02:00",
+         "2026-10-25 02:40:00 +02:00", {"1", "5"}, "2026-10-25 01:50:00 +02:00", "2026-10-25 02:15:00 +02:00", 1500},
+        {"C28 start minutes in the second 02:xx, the end stays", ChangeArrows::Start, "2026-10-25 02:10:00 +01:00",
+         "2026-10-25 03:00:00 +01:00", {"4", "0"}, "2026-10-25 02:40:00 +01:00", "2026-10-25 03:00:00 +01:00", 1200},
+        {"C29 end minutes 60 from the first 01:xx", ChangeArrows::End, "2026-10-25 01:00:00 +02:00",
+         "2026-10-25 01:50:00 +02:00", {"6", "0"}, "2026-10-25 01:00:00 +02:00", "2026-10-25 02:00:00 +02:00", 3600},
+        {"C30 start minutes 60 over the skipped hour", ChangeArrows::Start, "2026-03-29 01:10:00 +01:00",
+         "2026-03-29 04:00:00 +02:00", {"6", "0"}, "2026-03-29 03:00:00 +02:00", "2026-03-29 04:00:00 +02:00", 3600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Date start = localDate(QString::fromLatin1(c.start));
+        const int64_t seconds =
+            int64_t(localTextMs(QString::fromLatin1(c.end)) - localTextMs(QString::fromLatin1(c.start))) / 1000;
+        auto s = session(start, seconds);
+        ASSERT_EQ(localText(s->GetEndTimeUnrounded()), QString::fromLatin1(c.end)) << "the fixture's own session";
+        arrows->Init(s, c.changeWhat, 60, clicks);
+        for (const QString& key : c.keys)
+            type(key);
+        EXPECT_EQ(localText(s->TheDate()), QString::fromLatin1(c.startAfter));
+        EXPECT_EQ(localText(s->GetEndTimeUnrounded()), QString::fromLatin1(c.endAfter));
+        EXPECT_EQ(s->GetTimeUnrounded(), c.seconds);
+        arrows->LoseFocus();
+    }
+}
+
 // 13r6-A8: digits typed on a keyboard of another script (Arabic-Indic,
 // Devanagari, full-width) set the time as the same digits in ASCII do;
 // signs that only look like numbers (superscripts, fractions) set nothing.

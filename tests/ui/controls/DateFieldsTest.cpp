@@ -134,6 +134,55 @@ TEST_F(DateFieldsTest, TypedTextInARangeField) {
     EXPECT_EQ(text(list.high), "2030-03-02 00:00:00") << "the end field sets the high date";
 }
 
+// C37, C38: the date a field shows is the date it holds in every locale:
+// Return on the untouched text, or the text typed again, keeps that day
+// (never today, never day and month swapped, never a message); and the
+// short forms each locale's people type are read in its own order.
+TEST_F(DateFieldsTest, AFieldsOwnTextAndTheLocalesShortFormsReadAsTheDayMeant) {
+    struct Row {
+        const char* locale;
+        const char* typed;  // the locale's own short form of 1 March 2025
+    };
+    const Row rows[] = {
+        {"en_US", "3/1/25"},     {"en_GB", "01/03/2025"}, {"de_DE", "01.03.25"},   {"fr_FR", "01/03/2025"},
+        {"fr_CH", "01.03.25"},   {"en_IN", "01/03/25"},   {"ja_JP", "2025/03/01"}, {"hi_IN", "1/3/25"},
+        {"de_CH", "01.03.25"},   {"nl_NL", "01-03-2025"}, {"ko_KR", "25. 3. 1."},  {"ar_EG", nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(row.locale)));
+        for (const char* iso : {"2025-03-01", "2031-12-31", "2024-02-29"}) {
+            SCOPED_TRACE(iso);
+            const QDate day = QDate::fromString(QString::fromLatin1(iso), Qt::ISODate);
+            dialogs.asked.clear();
+            dialogs.beeps = 0;
+            for (Datefield* field : {static_cast<Datefield*>(low), static_cast<Datefield*>(high)}) {
+                field->SetDate(Date::fromFields(day.year(), day.month(), day.day(), 0, 0, 0, 0));
+                const QString shown = field->text();
+                QTest::keyClick(field, Qt::Key_Return);
+                ASSERT_TRUE(field->myDate) << shown.toStdString();
+                EXPECT_EQ(field->myDate->toQDateTime().date(), day) << "Return on " << shown.toStdString();
+                type(field, shown);
+                ASSERT_TRUE(field->myDate) << shown.toStdString();
+                EXPECT_EQ(field->myDate->toQDateTime().date(), day) << "typed again: " << shown.toStdString();
+            }
+            EXPECT_EQ(dialogs.asked, QStringList());
+            EXPECT_EQ(dialogs.beeps, 0);
+            DateFieldExpense expense(&window);
+            expense.SetDate(Date::fromFields(day.year(), day.month(), day.day(), 9, 30, 0, 0));
+            expense.setText(expense.text());
+            const std::optional<Date> read = expense.GetDate();
+            ASSERT_TRUE(read) << expense.text().toStdString();
+            EXPECT_EQ(read->toQDateTime().date(), day) << expense.text().toStdString();
+        }
+        if (row.typed) {
+            type(low, QString::fromUtf8(row.typed));
+            ASSERT_TRUE(low->myDate) << row.typed;
+            EXPECT_EQ(low->myDate->toQDateTime().date(), QDate(2025, 3, 1)) << row.typed;
+        }
+    }
+}
+
 TEST_F(DateFieldsTest, TypedTextInTheExpenseField) {
     DateFieldExpense field(&window);
     EXPECT_EQ(text(field.myDate), "2025-05-14 15:20:00") << "a new expense field shows today";

@@ -1,7 +1,9 @@
 #include "core/diagnostics/Debug.h"
 #include "model/money/Number.h"
 #include "platform/desktop/UserDialogs.h"
+#include "tests/support/LocalTimeText.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ScopedTZ.h"
 #include "tests/sync/CloudRecordsFixture.h"
 #include "ui/controls/AdjustMoney_w.h"
 #include "ui/controls/AdjustRate_w.h"
@@ -123,6 +125,43 @@ TEST_F(EntryDialogs, TheExpenseWindowChecksTheDateThenTheAmount) {
     }
 }
 
+// C18: an expense dated without a time of day lies at 13:00 on the clock of
+// the day typed, at that day's own offset, also on the days the clocks change
+// and where they change by half an hour; a date with a time keeps it.
+TEST_F(EntryDialogs, AnExpenseDatedOnADayTheClocksChangeLiesAtOnePmThatDay) {
+    struct Row {
+        const char* zone;
+        const char* typed;
+        const char* stored;
+    };
+    const Row rows[] = {
+        {"Europe/Berlin", "3/29/26", "2026-03-29 13:00:00 +02:00"},
+        {"Europe/Berlin", "10/25/26", "2026-10-25 13:00:00 +01:00"},
+        {"Europe/Berlin", "2/29/28", "2028-02-29 13:00:00 +01:00"},
+        {"America/New_York", "3/8/26", "2026-03-08 13:00:00 -04:00"},
+        {"America/New_York", "11/1/26", "2026-11-01 13:00:00 -05:00"},
+        {"Australia/Lord_Howe", "4/5/26", "2026-04-05 13:00:00 +10:30"},
+        {"Australia/Lord_Howe", "10/4/26", "2026-10-04 13:00:00 +11:00"},
+        {"Asia/Kathmandu", "12/31/26", "2026-12-31 13:00:00 +05:45"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.zone) + " " + row.typed);
+        const ScopedTZ zone(row.zone);
+        clock->followSystemZone();
+        const size_t before = expenses().size();
+        QPointer<Expense_Win> w = Expense_Win::Open(project, std::nullopt);
+        ASSERT_TRUE(w);
+        w->Date_f->setText(QString::fromLatin1(row.typed));
+        w->Amount_f->setText(QStringLiteral("5"));
+        QTest::mouseClick(w->OKBut, Qt::LeftButton);
+        settle();
+        ASSERT_EQ(expenses().size(), before + 1);
+        const Date stored = expenses().back()->TheDate();
+        EXPECT_EQ(localText(stored), QString::fromLatin1(row.stored));
+        EXPECT_EQ(qint64(stored.UnixSeconds()) * 1000, localTextMs(QString::fromLatin1(row.stored)));
+    }
+}
+
 // The expense keeps the notes as they were typed or pasted: an editor holds
 // lines, so a pasted CR LF is one line end, and every other character stays.
 TEST_F(EntryDialogs, TheExpenseNotesAreStoredAsTyped) {
@@ -182,6 +221,46 @@ TEST_F(EntryDialogs, AddAnotherTwiceKeepsDateCategoryAndTaxable) {
     EXPECT_EQ(sounds.played, (std::vector<TimerSound>{TimerSound::Kachink, TimerSound::Kachink}));
     EXPECT_EQ(sounds.volumes, (std::vector<int>{85, 85})) << "the window's own volume";
     w->close();
+}
+
+// C40, C41: the expense is filed under the category chosen, not its case
+// twin, also when the chosen one is renamed to the twin's name meanwhile; a
+// category deleted with a replacement while the window is open hands the
+// expense on to the replacement.
+TEST_F(EntryDialogs, TheExpenseTakesTheCategoryChosenNotItsTwin) {
+    const auto twin = newCategory(QStringLiteral("travel"), Currency::fromUnits(50));
+    const auto meals = newCategory(QStringLiteral("Meals"), Currency::fromUnits(10));
+    enum Meanwhile { Nothing, RenamedToTheTwinsName, DeletedForMeals };
+    struct Row {
+        const char* name;
+        std::shared_ptr<Category> chosen;
+        Meanwhile meanwhile;
+        std::shared_ptr<Category> filed;
+    };
+    const Row rows[] = {
+        {"the lower-case twin", twin, Nothing, twin},
+        {"the first of the two", travel, Nothing, travel},
+        {"renamed to the twin's letters", twin, RenamedToTheTwinsName, twin},
+        {"deleted with Meals in its place", twin, DeletedForMeals, meals},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QPointer<Expense_Win> w = Expense_Win::Open(project, std::nullopt);
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(w->CatPop->SetPopupToThis(row.chosen));
+        if (row.meanwhile == RenamedToTheTwinsName)
+            row.chosen->SetName(QStringLiteral("Travel"));
+        if (row.meanwhile == DeletedForMeals)
+            ASSERT_TRUE(app->CatKeeper->DeleteCategory(row.chosen, meals));
+        QCoreApplication::processEvents();
+        w->Amount_f->setText(QStringLiteral("8"));
+        const size_t before = expenses().size();
+        QTest::mouseClick(w->OKBut, Qt::LeftButton);
+        settle();
+        ASSERT_EQ(expenses().size(), before + 1);
+        EXPECT_EQ(expenses().back()->TheCategory(), row.filed)
+            << (expenses().back()->TheCategory() ? expenses().back()->TheCategory()->Name().toStdString() : "none");
+    }
 }
 
 TEST_F(EntryDialogs, TaxableIsWrittenAtTheClickAndKeptAfterCancel) {

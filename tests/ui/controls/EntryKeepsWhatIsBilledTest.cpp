@@ -10,6 +10,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/LocalTimeText.h"
 #include "tests/support/ScopedTZ.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/sync/CloudRecordsFixture.h"
 #include "ui/controls/CalendarMaker.h"
 #include "ui/controls/CalendarWindow.h"
@@ -81,6 +82,48 @@ TEST_F(EntryKeepsWhatIsBilled, AnArrowStepStartsFromTheRoundedDuration) {
         arrows->Action(c.up);
         EXPECT_EQ(s->GetTimeUnrounded(), c.unrounded);
         EXPECT_EQ(s->GetTimeRounded(), c.unrounded) << "rounding is off once the user set the time";
+        EXPECT_EQ(Number().FormatMoney(s->GetMoney(true, true), true, true), QString::fromLatin1(c.money));
+        EXPECT_EQ(localText(s->TheDate()), QStringLiteral("2026-06-01 09:00:00 +02:00"));
+        arrows->LoseFocus();
+    }
+}
+
+// C44: digits typed on a rounded duration set the time shown and billed:
+// with rounding up to 15 minutes, a 1:07 session (shown 1:15) typed "2" "0"
+// on its minutes is 1:20 and bills 1:20, not 1:30; "3" on its hours is the
+// 3:15 the list then shows.
+TEST_F(EntryKeepsWhatIsBilled, DigitsTypedOnARoundedDurationSetTheTimeBilled) {
+    app->Prefs->Rounding = QStringLiteral("up");
+    app->Prefs->RoundIncr = 15;
+    const struct {
+        const char* what;
+        int amount;
+        QStringList keys;
+        int64_t billed;  // seconds shown and billed after the keys
+        const char* money;
+    } cases[] = {
+        {"minutes 2 0", 60, {"2", "0"}, 80 * 60, "$80.00"},
+        {"minutes 4 5", 60, {"4", "5"}, 105 * 60, "$105.00"},
+        {"minutes . 5: half an hour", 60, {".", "5"}, 90 * 60, "$90.00"},
+        {"decimal hours . 2 5", 180, {".", "2", "5"}, 75 * 60, "$75.00"},
+        {"hours 3", 3600, {"3"}, 195 * 60, "$195.00"},
+    };
+    auto clicks = std::make_shared<Broadcaster>();
+    QWidget window;
+    auto* arrows = new ChangeArrows(&window);
+    window.show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = sessionAt("2026-06-01 09:00:00 +02:00", 67 * 60);
+        s->SetRate(Currency::fromUnits(60));
+        s->SetDoNotRound(false);
+        ASSERT_EQ(s->GetTimeDisplay(), 75 * 60);
+        arrows->Init(s, ChangeArrows::Duration, c.amount, clicks);
+        for (const QString& key : c.keys) {
+            clicks->Broadcast(key, nullptr, QString());
+            ASSERT_TRUE(waitUntil([&] { return clicks->QueuedKeys().isEmpty(); }, 2000));
+        }
+        EXPECT_EQ(s->GetTimeDisplay(), c.billed);
         EXPECT_EQ(Number().FormatMoney(s->GetMoney(true, true), true, true), QString::fromLatin1(c.money));
         EXPECT_EQ(localText(s->TheDate()), QStringLiteral("2026-06-01 09:00:00 +02:00"));
         arrows->LoseFocus();

@@ -190,6 +190,44 @@ TEST_F(NumberTest, TypedMoneyIsReadBackAndJudged) {
     EXPECT_EQ(number.RemoveMoneyFormatingStr(" $ 12,50 "), "12,50");
 }
 
+// C39: texts that come into a money field from outside (pasted from a
+// spreadsheet or a bank statement) or that the program wrote itself: each
+// is the amount meant, or refused; never a far larger or smaller number.
+TEST_F(NumberTest, PastedAndOwnMoneyTextsAreTheAmountMeantOrRefused) {
+    struct Row {
+        const char* locale;
+        const char* text;
+        const char* amount;  // what it reads as
+        bool valid;
+    };
+    const Row rows[] = {
+        {"en_US", "$-12.50", "-12.5", true},  // as a negative amount is written
+        {"en_US", "$-1,234.50", "-1234.5", true},
+        {"de_DE", "$-1.234,50", "-1234.5", true},
+        {"en_US", "\u22125.00", "-5", true},  // a typographic minus sign
+        {"en_US", "+5", "5", true},
+        {"en_US", " $12.50\u00A0", "12.5", true},
+        {"fr_FR", "1\u202F234,50", "1234.5", true},
+        {"fr_FR", "1 234,50", "1234.5", true},
+        {"en_US", "1e3", "0", false},
+        {"en_US", "1e300", "0", false},
+        {"en_US", "NaN", "0", false},
+        {"en_US", "inf", "0", false},
+        {"en_US", "Infinity", "0", false},
+        {"en_US", "0x10", "0", false},
+        {"en_US", "12.5%", "0", false},
+        {"en_US", "12.345.678", "0", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.locale) + " " + row.text);
+        PinnedLocale pinned{QLocale(QString::fromLatin1(row.locale))};
+        app->Prefs->MoneySymbol = "$";
+        const QString text = QString::fromUtf8(row.text);
+        EXPECT_EQ(number.RemoveMoneyFormatting(text), money(row.amount));
+        EXPECT_EQ(number.IsValidMoney(text), row.valid);
+    }
+}
+
 // A field filled with FormatMoneyPlain reads back to the same amount in
 // every number format; the separators people type stand for the format's
 // look-alike ones.

@@ -23,6 +23,8 @@
 #include <QLocale>
 #include <QTest>
 
+#include <optional>
+
 namespace {
 
 class RetroactivePanel : public CloudRecordsFixture {
@@ -388,6 +390,104 @@ TEST_F(RetroactivePanel, StopAsOfMinutesAgoInTheRepeatedHalfHour) {
         EXPECT_EQ(session->GetTimeUnrounded(), 50 * 60);
         EXPECT_EQ(session->GetEndTimeUnrounded().UnixSeconds(), double(started + 50 * 60));
         window->StopTiming(nullptr);
+    }
+}
+
+// C31, C32: in the second pass of the repeated hour (Berlin, 25 October 2026,
+// 02:20 at +01:00), half an hour ago is 02:50 of the first pass, a time of
+// day later than the clock shows now but still in the past: Start, Stop and
+// Switch as of it take that moment, not one on another day.
+TEST_F(RetroactivePanel, MinutesAgoFromTheSecondPassReachBackIntoTheFirst) {
+    const ScopedTZ tz("Europe/Berlin");
+    clock->followSystemZone();
+    const qint64 started = QDateTime(QDate(2026, 10, 24), QTime(23, 30), Qt::UTC).toSecsSinceEpoch();  // 01:30 +02:00
+    const qint64 now = QDateTime(QDate(2026, 10, 25), QTime(1, 20), Qt::UTC).toSecsSinceEpoch();        // 02:20 +01:00
+    const qint64 halfAnHourAgo = now - 30 * 60;                                                        // 02:50 +02:00
+    for (const char* mode : {"Stop At", "Switch"}) {
+        SCOPED_TRACE(mode);
+        window->CreateEmptySession();
+        clock->setNow(started * 1000);
+        window->StartTiming(nullptr);
+        auto session = window->CurrentSession();
+        clock->setNow(now * 1000);
+        ASSERT_EQ(localText(Date::now()), QStringLiteral("2026-10-25 02:20:00 +01:00"));
+        window->choose(QString::fromLatin1(mode));
+        typeInto(panel->tfMinutes, QStringLiteral("30"));
+        QTest::keyClick(panel->tfMinutes, Qt::Key_Return);
+        EXPECT_FALSE(session->IsTiming());
+        EXPECT_EQ(session->GetTimeUnrounded(), 80 * 60);
+        EXPECT_EQ(localText(session->GetEndTimeUnrounded()), QStringLiteral("2026-10-25 02:50:00 +02:00"));
+        if (QLatin1String(mode) == QLatin1String("Switch")) {
+            auto next = window->CurrentSession();
+            ASSERT_NE(next, session);
+            EXPECT_EQ(next->TheDate().UnixSeconds(), double(halfAnHourAgo));
+            EXPECT_EQ(next->GetTimeUnrounded(), 30 * 60);
+        }
+        window->StopTiming(nullptr);
+    }
+    window->CreateEmptySession();
+    clock->setNow(now * 1000);
+    window->choose(QStringLiteral("Start At"));
+    typeInto(panel->tfMinutes, QStringLiteral("30"));
+    QTest::keyClick(panel->tfMinutes, Qt::Key_Return);
+    auto started30 = window->CurrentSession();
+    ASSERT_TRUE(started30->IsTiming());
+    EXPECT_EQ(localText(started30->TheDate()), QStringLiteral("2026-10-25 02:50:00 +02:00"));
+    EXPECT_EQ(started30->GetTimeUnrounded(), 30 * 60);
+    window->StopTiming(nullptr);
+}
+
+// C42, C43: the panel left open while the computer moves to another zone or
+// past midnight: Done on the start it offered, untouched, starts or stops
+// the timer that long ago, never hours away.
+TEST_F(RetroactivePanel, AStartOfferedStaysThatMomentWhileThePanelStaysOpen) {
+    const ScopedTZ berlin("Europe/Berlin");
+    clock->followSystemZone();
+    const qint64 shownAt = QDateTime(QDate(2026, 6, 10), QTime(8, 30), Qt::UTC).toSecsSinceEpoch();  // 10:30 +02:00
+    struct Row {
+        const char* what;
+        const char* mode;
+        const char* zoneThen;  // nullptr: the zone stays
+        qint64 later;          // seconds after Show that Done is pressed
+    };
+    const Row rows[] = {
+        {"C42 start, moved to New York", "Start At", "America/New_York", 60},
+        {"C42 start, moved to Kathmandu", "Start At", "Asia/Kathmandu", 60},
+        {"C42 stop, moved to New York", "Stop At", "America/New_York", 60},
+        {"C43 start, over midnight", "Start At", nullptr, 14 * 3600},
+        {"C43 stop, over midnight", "Stop At", nullptr, 14 * 3600},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        window->CreateEmptySession();
+        std::shared_ptr<Session> timed;
+        if (QLatin1String(row.mode) == QLatin1String("Stop At"))
+            timed = timingSince(Date::fromUnixSeconds(double(shownAt - 3600), 2.0));
+        clock->setNow(shownAt * 1000);
+        window->choose(QString::fromLatin1(row.mode));
+        ASSERT_EQ(panel->tfStartTime->text(), QStringLiteral("10:15"));
+        std::optional<ScopedTZ> moved;
+        if (row.zoneThen) {
+            moved.emplace(row.zoneThen);
+            clock->followSystemZone();
+        }
+        clock->setNow((shownAt + row.later) * 1000);
+        ASSERT_NE(Date::now().Hour(), 10) << "the clock reads another hour now";
+        QTest::keyClick(panel->tfMinutes, Qt::Key_Return);
+        const qint64 offered = shownAt - 15 * 60;
+        if (timed) {
+            EXPECT_FALSE(timed->IsTiming());
+            EXPECT_EQ(qint64(timed->GetEndTimeUnrounded().UnixSeconds()), offered);
+            EXPECT_EQ(timed->GetTimeUnrounded(), 45 * 60);
+        } else {
+            auto started = window->CurrentSession();
+            ASSERT_TRUE(started->IsTiming());
+            EXPECT_EQ(qint64(started->TheDate().UnixSeconds()), offered);
+            EXPECT_EQ(started->GetTimeUnrounded(), 15 * 60 + row.later);
+        }
+        window->StopTiming(nullptr);
+        moved.reset();
+        clock->followSystemZone();
     }
 }
 
