@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -28,13 +29,18 @@ public:
             hook(value);
         return true;
     }
-    void ReceiveBCDelete(const QVariant& value) override { *log << name + ":-" + value.toString(); }
+    void ReceiveBCDelete(const QVariant& value) override {
+        if (failOnDeletionOf == value.toString())
+            throw std::runtime_error("this deletion always fails here");
+        *log << name + ":-" + value.toString();
+    }
     bool IsSessionList() const override { return sessionList; }
 
     QString name;
     QStringList* log;
     bool sessionList;
     std::function<void(const QVariant&)> onReceive;
+    QString failOnDeletionOf;
 };
 
 struct Post {
@@ -143,6 +149,26 @@ TEST(PostsOfOneBurst, APostThatMetAFrozenBusArrivesOnceThawed) {
     bus->Freeze(false);
     EXPECT_TRUE(waitUntil([&] { return !log.isEmpty(); }, 3000)) << "stranded on the thawed bus";
     EXPECT_EQ(log, QStringList{"a:row"});
+}
+
+// C3 for deletions: a listener that fails on one deletion every time holds
+// back no other deletion; the one it fails on still waits.
+TEST(PostsOfOneBurst, ADeletionAListenerAlwaysFailsOnHoldsBackNoOther) {
+    App app;
+    QStringList log;
+    auto bus = std::make_shared<Broadcaster>();
+    auto a = std::make_shared<Ear>("a", &log);
+    auto b = std::make_shared<Ear>("b", &log);
+    bus->Register(a);
+    bus->Register(b);
+    b->failOnDeletionOf = QStringLiteral("S-bad");
+    bus->BroadcastDelete(QStringLiteral("S-bad"));
+    bus->BroadcastDelete(QStringLiteral("S-good"));
+    EXPECT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("b:-S-good")); }, 4000))
+        << log.join(u',').toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("a:-S-good")), 1);
+    EXPECT_EQ(bus->QueuedDeletionCount(), 1) << "the failing one still waits";
+    bus->EraseAll();
 }
 
 }  // namespace
