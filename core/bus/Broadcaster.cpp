@@ -158,6 +158,7 @@ void Broadcaster::AddToQueue(const QVariant& value, const BroadcastListener* sen
     waiting->data = value;
     waiting->sender = sender;
     waiting->queued = ticket;
+    waiting->failed = false;
 }
 
 bool Broadcaster::Broadcast(const QVariant& value, const BroadcastListener* sender, const QString& key) {
@@ -198,6 +199,7 @@ void Broadcaster::EraseAll() {
         if (m_queues) {
             m_queues->posts.clear();
             m_queues->deletions.clear();
+            m_queues->failedDeletions.clear();
         }
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("Broadcaster.EraseAll"), 3, &e);
@@ -237,6 +239,9 @@ void Broadcaster::ProcessQueueInternal() {
         EraseAll();
         return;
     }
+    // A post whose value failed again was left queued: it is tried again
+    // after the pause, as after a first failure.
+    bool failedAgain = false;
     try {
         // The step hands out what was queued before it began, in order: it
         // walks the queues by ticket, each time from behind the last ticket
@@ -279,7 +284,31 @@ void Broadcaster::ProcessQueueInternal() {
                 hash = next->hashPart;
             }
             const PostMark marked(*this, key, hash, handedOut);
-            BroadcastThis(value, sender);
+            try {
+                BroadcastThis(value, sender);
+            } catch (...) {
+                const std::exception_ptr error = std::current_exception();
+                rethrowIfEnding(error);
+                // The first failure of a value ends the step, and the retry
+                // hands that post out first. A value that fails again stays
+                // queued for the next retry, behind the posts after it: one
+                // record a listener always fails on must not keep every
+                // other change from the auto-save and the cloud.
+                bool failedBefore;
+                {
+                    QMutexLocker lock(&m_lock);
+                    WaitingPosts::Post* waiting = q.posts.find(key, hash);
+                    const bool same = waiting && waiting->queued == handedOut;
+                    failedBefore = same && waiting->failed;
+                    if (same)
+                        waiting->failed = true;
+                }
+                if (!failedBefore)
+                    throw;
+                Debug::WarningFor(QStringLiteral("Broadcaster.ProcessQueueInternal"), 4, error);
+                failedAgain = true;
+                continue;
+            }
             // A newer post made under this key while the older one was being
             // delivered has replaced it: it stays for the next step instead
             // of being removed unseen.
@@ -307,10 +336,32 @@ void Broadcaster::ProcessQueueInternal() {
                 q.inDelivery.append(deletion.get());
             }
             const DeliveryMark marked(*this, deletion.get());
-            BroadcastThisDeletion(*deletion, nullptr);
+            try {
+                BroadcastThisDeletion(*deletion, nullptr);
+            } catch (...) {
+                const std::exception_ptr error = std::current_exception();
+                rethrowIfEnding(error);
+                // As for posts: a first failure ends the step, a second one
+                // leaves the deletion waiting behind the others.
+                bool failedBefore;
+                {
+                    QMutexLocker lock(&m_lock);
+                    failedBefore = q.failedDeletions.contains(deletion.get());
+                    if (!failedBefore && q.deletions.count(reached))
+                        q.failedDeletions.append(deletion.get());
+                }
+                if (!failedBefore)
+                    throw;
+                Debug::WarningFor(QStringLiteral("Broadcaster.ProcessQueueInternal"), 4, error);
+                failedAgain = true;
+                continue;
+            }
             QMutexLocker lock(&m_lock);
             q.deletions.erase(reached);
+            q.failedDeletions.removeOne(deletion.get());
         }
+        if (failedAgain)
+            retryAfterError();
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("Broadcaster.ProcessQueueInternal"), 4, &e);
         retryAfterError();

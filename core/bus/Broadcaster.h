@@ -156,6 +156,9 @@ private:
         // The deletions a delivery step is handing out right now; a nested
         // step leaves them to that step.
         QList<const void*> inDelivery;
+        // The deletions a listener's error stopped once: failing again, they
+        // wait behind the ones after them.
+        QList<const void*> failedDeletions;
     };
     // Made at the first post or deletion and kept from then on (guarded by
     // m_lock): most buses are a session's own, one per session, and most of

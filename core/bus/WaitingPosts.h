@@ -33,6 +33,7 @@ public:
         uint64_t delivering = 0;  // the queued ticket a step hands out, or 0
         uint32_t hashPart = 0;    // the key hash's low half
         bool taken = false;
+        bool failed = false;      // a listener's error ended a pass of the value now held
     };
 
     // The post under the key, or null. hash is qHash(key); only its low half

@@ -192,12 +192,7 @@ TEST_F(PostsEachListenerHearsOnce, AfterAListenersErrorThePostsStillArrive) {
 
 // B8 with a listener that keeps failing on one record (added after
 // reading): the changes of every other record still reach every listener.
-// Disabled: a step that a listener's error ends leaves every later post
-// queued, and the retry a second later fails on the same post first, so the
-// later posts never go out while that listener keeps failing on it. No
-// listener of the program is known to fail on one record every time; the
-// retry order is the bus's documented one and stays until one is.
-TEST_F(PostsEachListenerHearsOnce, DISABLED_AListenerThatKeepsFailingOnOneRecordHoldsBackNoOther) {
+TEST_F(PostsEachListenerHearsOnce, AListenerThatKeepsFailingOnOneRecordHoldsBackNoOther) {
     bus->Register(a);
     bus->Register(b);
     b->onReceive = [&](const QVariant& v) {
@@ -209,6 +204,7 @@ TEST_F(PostsEachListenerHearsOnce, DISABLED_AListenerThatKeepsFailingOnOneRecord
     EXPECT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("b:good")); }, 4000))
         << log.join(u',').toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("a:good")));
+    EXPECT_EQ(bus->QueuedKeys(), QStringList{QStringLiteral("S-bad")}) << "the failing one still waits";
 }
 
 // B9: a listener that changes the record it hears of (a list rounding the
