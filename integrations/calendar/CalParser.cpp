@@ -307,6 +307,18 @@ Currency GetExpense(const QString& title, const QString& moneySymbolText) {
         QString text = title;
         static const QRegularExpression brackets(QStringLiteral("\\[(.*?)\\]"), kOptions);
         text.remove(brackets);
+        // Amounts written in the digits of the user's locale ("١٬٢٥٠٫٥٠" in
+        // Arabic, "१,२५०.५०" in Marathi), as this program writes them into
+        // titles, are read as the same amount in ASCII digits, with the
+        // Arabic decimal and group marks as "." and ",".
+        for (QChar& c : text) {
+            if (c.unicode() > 0x7F && c.category() == QChar::Number_DecimalDigit)
+                c = QChar(u'0' + c.digitValue());
+            else if (c == QChar(0x066B))
+                c = QLatin1Char('.');
+            else if (c == QChar(0x066C))
+                c = QLatin1Char(',');
+        }
         QString symbol = moneySymbolText;
         if (symbol == QLatin1String("$"))
             symbol.clear();

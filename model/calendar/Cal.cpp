@@ -6,6 +6,7 @@
 #include "model/project/Project.h"
 
 #include <algorithm>
+#include <utility>
 
 Cal::Cal(QString name, QString key) : mName(std::move(name)), mKey(std::move(key)) {}
 
@@ -67,12 +68,13 @@ qsizetype closeness(const QString& title, const QString& text) {
 
 std::shared_ptr<Project> Cal::GetWhichProjectCanReadThisEvent(const CalEvent& event) const {
     // A project named in the title comes before one that takes everything;
-    // of two the title names, the one it names most closely (the first to
-    // join the link when they are named alike).
+    // of two the title names, the one it names most closely, then the one it
+    // also names by its other text (the first to join the link when they are
+    // named alike).
     const auto readers = mReaders;
     for (const bool readAll : {false, true}) {
         std::shared_ptr<Project> chosen;
-        qsizetype chosenCloseness = -1;
+        std::pair<qsizetype, qsizetype> chosenCloseness{-1, -1};
         for (const auto& project : readers) {
             if (ThreadKeeper::ShouldAbort()) {
                 Debug::Msg((readAll ? QStringLiteral("ABORT ABORT! FINISH - Cal.GetWhichProjectCanReadThisEvent  from ")
@@ -87,8 +89,12 @@ std::shared_ptr<Project> Cal::GetWhichProjectCanReadThisEvent(const CalEvent& ev
             if (readAll)
                 return project;
             const QString title = event.GetSummary();
-            const qsizetype c = std::max(closeness(title, project->JobNumber()),
-                                         closeness(title, project->GetNameWithoutJobNumber()));
+            const qsizetype byJob = closeness(title, project->JobNumber().trimmed());
+            const qsizetype byName = closeness(title, project->GetNameWithoutJobNumber());
+            // Two projects whose names differ only in letter case are named
+            // alike by any title; the job number the title also holds tells
+            // them apart.
+            const std::pair<qsizetype, qsizetype> c{std::max(byJob, byName), std::min(byJob, byName)};
             if (c > chosenCloseness) {
                 chosen = project;
                 chosenCloseness = c;
