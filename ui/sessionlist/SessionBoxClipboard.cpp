@@ -265,6 +265,7 @@ void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool ski
             throw NilObjectException(QStringLiteral("no session store"));
         bool someNotShown = false;
         bool homeless = false;  // a session whose project or member is gone was left as it was
+        const auto thisFile = openFile();
         for (const QString& uid : items) {
             if (uid.isEmpty() || uid == QLatin1String(" ")) {
                 Debug::Warning(QStringLiteral("AddSessions had a empty UID"), 3);
@@ -291,7 +292,7 @@ void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool ski
                 Debug::Msg(QStringLiteral("Adding ") + s->Comment() + QStringLiteral(" UID: ") + s->GetUID());
             const CarriedSession* carriedCut = nullptr;
             if (carried)
-                if (const auto it = carried->constFind(uid); it != carried->cend() && s && it->cutIn == openFile())
+                if (const auto it = carried->constFind(uid); it != carried->cend() && s && it->cutIn == thisFile)
                     carriedCut = &*it;
             const bool wasCut = carriedCut != nullptr;
             std::shared_ptr<Session> added;
@@ -315,20 +316,6 @@ void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool ski
                     Debug::Msg(QStringLiteral("Failed to move an object"));
                     return;
                 }
-            } else if (copy && wasCut && !s->Deleted()) {
-                // Cut here, and back in the store before its paste (a phone's
-                // or the other computer's later edit of it): the paste moves
-                // it, as it brings back a cut session, rather than count the
-                // same work twice.
-                const std::shared_ptr<Project> into = target ? target : LiveRecord::Of(s->myProject());
-                if (!into) {
-                    Debug::Msg(QStringLiteral("Sessionbox.Addsession: the project of a cut session is gone"));
-                    homeless = true;
-                    continue;
-                }
-                if (into != s->myProject())
-                    s->SetProject(into, false);
-                added = s;
             } else if (copy && !s->Deleted()) {
                 const std::shared_ptr<Project> into = target ? target : LiveRecord::Of(s->myProject());
                 if (!into) {
@@ -336,10 +323,20 @@ void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool ski
                     homeless = true;
                     continue;
                 }
-                added = into->CopySession(uid, deleteSource, skipIfPresent, false);
-                if (!added) {
-                    Debug::Msg(QStringLiteral("Failed to move an object"));
-                    return;
+                if (wasCut) {
+                    // Cut here, and back in the store before its paste (a
+                    // phone's or the other computer's later edit of it): the
+                    // paste moves it, as it brings back a cut session, rather
+                    // than count the same work twice.
+                    if (into != s->myProject())
+                        s->SetProject(into, false);
+                    added = s;
+                } else {
+                    added = into->CopySession(uid, deleteSource, skipIfPresent, false);
+                    if (!added) {
+                        Debug::Msg(QStringLiteral("Failed to move an object"));
+                        return;
+                    }
                 }
             } else if (s->Deleted()) {
                 if (!bringBack(s, target)) {
