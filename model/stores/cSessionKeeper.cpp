@@ -361,9 +361,10 @@ std::optional<Date> cSessionKeeper::GetDateLastSessionStopped() const {
         // on another computer of the account) comes first too, so that the
         // same time is not claimed twice; an entry lying ahead is no work done.
         if (DateLastSessionStopped && lastStopIsCurrentMembers()) {
-            if (const auto kept = lastStoppedEnd(kFutureLimitSeconds); kept && *kept < *DateLastSessionStopped)
+            const auto [done, kept] = lastStoppedEnds();
+            if (kept && *kept < *DateLastSessionStopped)
                 return kept;
-            if (const auto done = lastStoppedEnd(0); done && *DateLastSessionStopped < *done)
+            if (done && *DateLastSessionStopped < *done)
                 return done;
             return DateLastSessionStopped;
         }
@@ -406,16 +407,19 @@ bool cSessionKeeper::lastStopIsCurrentMembers() const {
             current->GetName().compare(DateLastSessionStoppedByName, Qt::CaseInsensitive) == 0);
 }
 
-std::optional<Date> cSessionKeeper::lastStoppedEnd(double aheadSeconds) const {
-    const double limit = Date::now().UnixSeconds() + aheadSeconds;
+cSessionKeeper::LastEnds cSessionKeeper::lastStoppedEnds() const {
+    const double now = Date::now().UnixSeconds();
+    const double limit = now + kFutureLimitSeconds;
     const auto current = currentMember();
-    std::optional<Date> latest;
+    LastEnds latest;
     for (const auto& s : GetAllSessions()) {
         if (s->Invisible() || s->IsExpense() || s->IsTiming() || s->IsPaused() || s->Employee() != current)
             continue;
         const Date end = s->GetEndTimeUnrounded();
-        if (end.UnixSeconds() <= limit && (!latest || *latest < end))
-            latest = end;
+        if (end.UnixSeconds() <= limit && (!latest.byLimit || *latest.byLimit < end))
+            latest.byLimit = end;
+        if (end.UnixSeconds() <= now && (!latest.byNow || *latest.byNow < end))
+            latest.byNow = end;
     }
     return latest;
 }

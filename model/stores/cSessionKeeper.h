@@ -241,10 +241,14 @@ private:
     void takeOverEvent(const std::shared_ptr<Session>& copy, const std::shared_ptr<Session>& kept);
 
     static QString key(const QString& uid);
-    // The latest unrounded end of the current member's visible sessions that
-    // neither time nor pause, no more than that many seconds after now; none
-    // without one.
-    std::optional<Date> lastStoppedEnd(double aheadSeconds) const;
+    // The latest unrounded ends of the current member's visible sessions that
+    // neither time nor pause: by now, and by the furthest moment ahead a
+    // session may end; none without one.
+    struct LastEnds {
+        std::optional<Date> byNow;
+        std::optional<Date> byLimit;
+    };
+    LastEnds lastStoppedEnds() const;
 
     struct Held;
     // Makes the entry hold the session, live.
