@@ -474,19 +474,9 @@ void AddEditProjectTeam::AddEmployees() {
         // back as a team's project, and the team shown is the merged
         // project's, not the one its sessions went into.
         QList<std::shared_ptr<Project>> projects;
-        for (const auto& p : theProjects) {
-            const std::shared_ptr<Project> now = LiveRecord::Of(p);
-            if (now == p) {
+        for (const auto& p : theProjects)
+            if (stillHere(p))
                 projects << p;
-            } else if (!now) {
-                message(p->Name() + QStringLiteral(" was deleted while its team was open, so its team was not "
-                                                   "changed."));
-            } else {
-                message(p->Name() + QStringLiteral(" was merged into ") + now->Name() +
-                        QStringLiteral(" while its team was open, so no team was changed. Please share ") +
-                        now->Name() + QStringLiteral(" from its own team window."));
-            }
-        }
         if (projects.isEmpty()) {
             dr->PauseSyncing = pauseBefore;
             paused = false;
@@ -634,6 +624,11 @@ void AddEditProjectTeam::AddEmployees() {
                                 break;
                             }
                     }
+                // Each request waits on the service, and the program hears
+                // its phone and its queued changes meanwhile: a project gone
+                // by now is not shared after all.
+                if (!stillHere(p))
+                    continue;
                 AddEmployeesToProject(p, TeamText());
                 // A user who may not see the project's money writes no rate
                 // below: the rates the rewritten rows came without are put
@@ -659,7 +654,7 @@ void AddEditProjectTeam::AddEmployees() {
         for (int r = 0; r < ccAddEditTeam1->RowCount(); ++r) {
             const QString address = ccAddEditTeam1->Email(r).trimmed().toLower();
             for (const auto& p : projects) {
-                if (!p || !p->AllowedToSeeMoney)
+                if (!p || !p->AllowedToSeeMoney || LiveRecord::Of(p) != p)
                     continue;
                 QString rate = ccAddEditTeam1->Rate(r);
                 const auto held = storedRows.constFind(p->UID());
@@ -703,6 +698,21 @@ void AddEditProjectTeam::AddEmployees() {
         if (paused && dr)
             dr->PauseSyncing = pauseBefore;
     }
+}
+
+bool AddEditProjectTeam::stillHere(const std::shared_ptr<Project>& p) {
+    if (!p)
+        return false;
+    const std::shared_ptr<Project> now = LiveRecord::Of(p);
+    if (now == p)
+        return true;
+    if (!now)
+        message(p->Name() + QStringLiteral(" was deleted while its team was open, so its team was not changed."));
+    else
+        message(p->Name() + QStringLiteral(" was merged into ") + now->Name() +
+                QStringLiteral(" while its team was open, so no team was changed. Please share ") + now->Name() +
+                QStringLiteral(" from its own team window."));
+    return false;
 }
 
 QList<std::shared_ptr<Project>> AddEditProjectTeam::liveProjects() const {
@@ -889,6 +899,9 @@ bool AddEditProjectTeam::AddEmployeesToProject(const std::shared_ptr<Project>& p
             pbCategories->setEnabled(true);
             return true;
         }
+        // The answer took its time, and the project may have gone meanwhile.
+        if (!stillHere(project))
+            return true;
         if (dr->HasDB()) {
             // Each member keeps the row the team already has for them,
             // changed in place where the team changed: a row deleted and

@@ -132,6 +132,9 @@ private:
     // can't be read now).
     QVariant teamRowsNow() const;
     QList<std::shared_ptr<Project>> liveProjects() const;
+    // Whether the project is still the live record; tells the user when it
+    // was deleted or merged while its team was open.
+    bool stillHere(const std::shared_ptr<Project>& p);
     bool mSaveFailed = false;
     HeldFields* mHeld = nullptr;
 };
