@@ -101,4 +101,29 @@ TEST_F(CategoryChangesReachTheEvents, TheEventNamesTheCategoryTheSessionIsBilled
     }
 }
 
+// K4: renamed and the program quit at once, before the write was due: the
+// event names the new name after the next start.
+TEST_F(CategoryChangesReachTheEvents, ARenameJustBeforeAQuitReachesTheEventAfterTheNextStart) {
+    const Shed made = makeShed();
+    auto s = made.shed->AddSession(utc(2026, 3, 9, 8, 0), 3600, QStringLiteral("roof"), made.design, Currency(),
+                                   Currency(), QString(), true, false, nullptr, false, QString(), true, false);
+    written(s);
+    flushed(s);
+    const QString uid = s->iCalUID();
+    ASSERT_EQ(titleOf(s).toStdString(), "Garden Shed \u2014 [Design]  roof");
+
+    made.design->SetName(QStringLiteral("Sketching"));
+    ASSERT_TRUE(File::SaveFile());
+    EXPECT_FALSE(app->Event_CancelClose());
+    startAgain();
+    const auto again = app->SessionKeeper->GetSessionbyCalUID(uid);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(waitUntil([&] {
+        advance(5);
+        return python(pathOf(uid)).value("summary").toString() == QStringLiteral("Garden Shed \u2014 [Sketching] roof");
+    }, 30000)) << python(pathOf(uid)).value("summary").toString().toStdString();
+    ASSERT_NE(again->TheCategory(), nullptr);
+    EXPECT_EQ(again->TheCategory()->Name().toStdString(), "Sketching");
+}
+
 }  // namespace
