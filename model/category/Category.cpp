@@ -94,14 +94,24 @@ void Category::SetMenuOrder(int64_t value) {
 void Category::SetName(const QString& value) {
     if (value.compare(mName, Qt::CaseSensitive) == 0)
         return;
-    if (!mName.isEmpty())
+    const bool renamed = !mName.isEmpty();
+    if (renamed)
         ClearCache();
     mName = value;
     wasModified();
     // The session lists rebuild on a post of the category store: their
     // category subtotal rows show the name.
-    if (App* app = App::instance(); app && app->CatKeeper && !Freeze)
+    if (App* app = App::instance(); app && app->CatKeeper && !Freeze) {
         app->CatKeeper->Update();
+        // The titles of calendar events name the category: the sessions that
+        // have events are written again, or the calendar would go on naming
+        // a category that no longer exists.
+        if (const auto self = weak_from_this().lock(); renamed && self) {
+            for (const auto& s : app->CatKeeper->GetSessionsWithThisCategory(self))
+                if (!s->Deleted() && !s->iCalUID().isEmpty())
+                    s->UpdateCalendar(false);
+        }
+    }
 }
 
 void Category::SetRate(Currency value) {

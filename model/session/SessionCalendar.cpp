@@ -300,10 +300,18 @@ Session::CalFields Session::CalFieldsOf(const CalEvent& event) {
 
 bool Session::MergeCalEvent(const CalEvent& event) {
     const CalFields mine = CalFieldsNow();
-    const CalFields theirs = CalFieldsOf(event);
+    CalFields theirs = CalFieldsOf(event);
     // Without an agreement, each side counts as changed where they differ.
     const bool known = CalEventAgreed != nullptr;
     const CalAgreement agreed = known ? *CalEventAgreed : CalAgreement{theirs, mine};
+    // Notes edited there under the title they were agreed with are read as
+    // they were then: a title that did not stand in front of the notes (the
+    // project's own name, when the event was written) does not come in front
+    // of them now because the project has been renamed since.
+    if (known && !theirs.title.isEmpty() && theirs.title == agreed.event.title &&
+        theirs.notes != agreed.event.notes && agreed.event.comment == agreed.event.notes &&
+        !agreed.event.notes.contains(agreed.event.title, Qt::CaseInsensitive))
+        theirs.comment = theirs.notes;
     CalAgreement now{agreed.session, theirs};
     const Date changedThere = event.values().modificationDate.value_or(event.CreationDate);
     const bool thereLater = !mLastModified || changedThere > *mLastModified;
