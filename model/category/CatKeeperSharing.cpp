@@ -12,6 +12,7 @@
 #include "model/IncomingMerge.h"
 #include "model/RecordsCloud.h"
 #include "model/SyncKeeperState.h"
+#include "model/SyncRowValues.h"
 #include "model/RecordSyncLog.h"
 #include "model/category/Category.h"
 #include "model/session/Session.h"
@@ -223,17 +224,30 @@ void CatKeeper_o::ReceiveDeletion(const DataToFromSync& row, const std::shared_p
 
 bool CatKeeper_o::KeepDeletionMadeHere(const std::shared_ptr<DataToFromSync>& row, const QString& uid) {
     App* app = App::instance();
-    if (!row->LastSynced || !app || !app->DeletedItems || !app->DeletedItems->HaveUID(uid) ||
-        mAwaiting.contains(uid.toCaseFolded()))
+    if (!app || !app->DeletedItems || !app->DeletedItems->HaveUID(uid) || mAwaiting.contains(uid.toCaseFolded()))
         return false;
-    // A new menu place or divider there is a change too.
-    bool changedThere = !IncomingMerge::ChangedThere(*row).isEmpty();
-    if (const auto own = row->GetPrivateData(); !changedThere && own && row->LastSyncedPrivate)
-        for (auto it = own->constBegin(); it != own->constEnd() && !changedThere; ++it)
-            changedThere = !IncomingMerge::CarriesPrivateAsLastSynced(*row, it.key(), it.value());
-    if (!changedThere)
-        return false;
-    IncomingMerge::LogDeletedHere(*row, QStringLiteral("Category"));
+    if (!row->LastSynced) {
+        // Never held here: a paired phone deleted it before the other copy's
+        // row came. A deletion later than the row's last change stands; let
+        // in, the category would go back to the phone and stay on the other
+        // copy.
+        const auto deletedAt = app->DeletedItems->GetDateChanged(uid);
+        const QVariant modified = IncomingRow::publicValue(*row, QStringLiteral("last_modified"));
+        if (!deletedAt || SyncRowValues::isBlank(modified) || !(SyncRowValues::moment(modified) < *deletedAt))
+            return false;
+        RecordSyncLog::Append(QStringLiteral("Category ") + uid +
+                              QStringLiteral(" was deleted here after the other copy's change; the change was "
+                                             "dropped and the deletion sent again."));
+    } else {
+        // A new menu place or divider there is a change too.
+        bool changedThere = !IncomingMerge::ChangedThere(*row).isEmpty();
+        if (const auto own = row->GetPrivateData(); !changedThere && own && row->LastSyncedPrivate)
+            for (auto it = own->constBegin(); it != own->constEnd() && !changedThere; ++it)
+                changedThere = !IncomingMerge::CarriesPrivateAsLastSynced(*row, it.key(), it.value());
+        if (!changedThere)
+            return false;
+        IncomingMerge::LogDeletedHere(*row, QStringLiteral("Category"));
+    }
     // The deleted record itself when it was replaced here; otherwise one
     // built from the row, so that its deletion names it as it stands there.
     auto gone = FormerCategory(uid);

@@ -116,4 +116,38 @@ TEST_F(PhoneDeletionOfWorkNotYetHere, TheLaterOfDeletionAndChangeStandsOnBoth) {
     stopOther();
 }
 
+// E3 (the same kind beside E1): the phone deletes a category B has not
+// received yet, dated 150 s, after A made it at 100 s; the deletion reaches
+// B at 250 s, before B's sync at 255 s. The category does not come back on
+// B, and it leaves A.
+TEST_F(PhoneDeletionOfWorkNotYetHere, ACategoryDeletedOnThePhoneBeforeItArrivedStaysDeleted) {
+    if (isOther())
+        GTEST_SKIP();
+    startServersAndSignIn(600);
+    at(50);
+    startOther(QStringLiteral("PhoneDeletionOfWorkNotYetHere.OtherComputer"));
+    ASSERT_EQ(onOther({"sync"}), QStringList{"synced"});
+
+    at(100);
+    const QString uid = newCategory(QStringLiteral("PhoneGone"), Currency::fromCents(5000))->UID();
+    ASSERT_TRUE(onThis({"category|PhoneKept|4000"}).isEmpty());
+    flush();
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+
+    const QStringList answered = onOther({QStringLiteral("at|250"), QStringLiteral("phone-delete|%1|100").arg(uid),
+                                          QStringLiteral("at|255"), QStringLiteral("sync")});
+    EXPECT_EQ(answered, (QStringList{"applied", "synced"})) << answered.join('\n').toStdString();
+    at(270);
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    const QStringList onB = onOther({QStringLiteral("at|280"), QStringLiteral("sync"), QStringLiteral("describe|Phone"),
+                                     QStringLiteral("registered|%1").arg(uid)});
+    at(290);
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+
+    EXPECT_EQ(onB, (QStringList{"synced", "category Kept 4000", "yes"})) << "on B, where the phone deleted it";
+    EXPECT_EQ(recordsNamed(QStringLiteral("Phone")), QStringList{"category Kept 4000"})
+        << "on A, where it was made";
+    stopOther();
+}
+
 }  // namespace
