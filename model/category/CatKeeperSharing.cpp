@@ -198,10 +198,13 @@ void CatKeeper_o::ReceiveDeletion(const DataToFromSync& row, const std::shared_p
         uids << s->GetUID();
     if (!left.empty() && (!successor || successor == held)) {
         // It stays for them, and goes up again so that the other copies
-        // have it back.
+        // have it back: as a change of now, later than the deletion it
+        // answers, or the deleting copy would take its own deletion as the
+        // later one and drop the category again.
         RecordSyncLog::Append(what + QStringLiteral(" was deleted on the other copy; kept here for ") +
                               QString::number(left.size()) + QStringLiteral(" sessions not deleted there: ") +
                               uids.join(QStringLiteral(", ")));
+        held->SetLastModified(Date::now());
         if (App* app = App::instance(); app && app->ChangeKeeper)
             app->ChangeKeeper->AddChangedItem(held, true, nullptr, true, false);
         return;

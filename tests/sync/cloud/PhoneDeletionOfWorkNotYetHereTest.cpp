@@ -116,11 +116,12 @@ TEST_F(PhoneDeletionOfWorkNotYetHere, TheLaterOfDeletionAndChangeStandsOnBoth) {
     stopOther();
 }
 
-// E3 (the same kind beside E1): the phone deletes a category B has not
-// received yet, dated 150 s, after A made it at 100 s; the deletion reaches
-// B at 250 s, before B's sync at 255 s. The category does not come back on
-// B, and it leaves A.
-TEST_F(PhoneDeletionOfWorkNotYetHere, ACategoryDeletedOnThePhoneBeforeItArrivedStaysDeleted) {
+// E3, E4 (the same kind beside E1): the phone deletes a category and a
+// project B has not received yet, dated 150 s, after A made them at 100 s;
+// the deletions reach B at 250 s, before B's sync at 255 s. Neither comes
+// back on B, and both leave A; the category and project made beside them
+// stay on both.
+TEST_F(PhoneDeletionOfWorkNotYetHere, ACategoryOrProjectDeletedOnThePhoneBeforeItArrivedStaysDeleted) {
     if (isOther())
         GTEST_SKIP();
     startServersAndSignIn(600);
@@ -129,24 +130,36 @@ TEST_F(PhoneDeletionOfWorkNotYetHere, ACategoryDeletedOnThePhoneBeforeItArrivedS
     ASSERT_EQ(onOther({"sync"}), QStringList{"synced"});
 
     at(100);
-    const QString uid = newCategory(QStringLiteral("PhoneGone"), Currency::fromCents(5000))->UID();
-    ASSERT_TRUE(onThis({"category|PhoneKept|4000"}).isEmpty());
+    const struct {
+        const char* id;
+        QString uid;
+    } rows[] = {
+        {"E3 category", newCategory(QStringLiteral("PhoneGoneC"), Currency::fromCents(5000))->UID()},
+        {"E4 project", newProject(QStringLiteral("PhoneGoneP"))->UID()},
+    };
+    ASSERT_TRUE(onThis({"category|PhoneKeptC|4000", "project|PhoneKeptP"}).isEmpty());
     flush();
     ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
 
-    const QStringList answered = onOther({QStringLiteral("at|250"), QStringLiteral("phone-delete|%1|100").arg(uid),
-                                          QStringLiteral("at|255"), QStringLiteral("sync")});
-    EXPECT_EQ(answered, (QStringList{"applied", "synced"})) << answered.join('\n').toStdString();
+    QStringList onB{QStringLiteral("at|250")};
+    for (const auto& row : rows)
+        onB << QStringLiteral("phone-delete|%1|100").arg(row.uid);
+    onB << QStringLiteral("at|255") << QStringLiteral("sync");
+    const QStringList answered = onOther(onB);
+    EXPECT_EQ(answered, (QStringList{"applied", "applied", "synced"})) << answered.join('\n').toStdString();
     at(270);
     ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
-    const QStringList onB = onOther({QStringLiteral("at|280"), QStringLiteral("sync"), QStringLiteral("describe|Phone"),
-                                     QStringLiteral("registered|%1").arg(uid)});
+    QStringList afterwards{QStringLiteral("at|280"), QStringLiteral("sync"), QStringLiteral("describe|Phone")};
+    for (const auto& row : rows)
+        afterwards << QStringLiteral("registered|%1").arg(row.uid);
+    const QStringList onBAfter = onOther(afterwards);
     at(290);
     ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
 
-    EXPECT_EQ(onB, (QStringList{"synced", "category Kept 4000", "yes"})) << "on B, where the phone deleted it";
-    EXPECT_EQ(recordsNamed(QStringLiteral("Phone")), QStringList{"category Kept 4000"})
-        << "on A, where it was made";
+    const QStringList kept{"category KeptC 4000", "project KeptP"};
+    EXPECT_EQ(onBAfter, (QStringList{"synced"} + kept + QStringList{"yes", "yes"}))
+        << "on B, where the phone deleted them: " << onBAfter.join('\n').toStdString();
+    EXPECT_EQ(recordsNamed(QStringLiteral("Phone")), kept) << "on A, where they were made";
     stopOther();
 }
 
