@@ -12,6 +12,7 @@
 #include "model/IncomingMerge.h"
 #include "model/RecordsCloud.h"
 #include "model/SyncKeeperState.h"
+#include "model/SyncRowValues.h"
 #include "model/RecordSyncLog.h"
 #include "model/category/Category.h"
 #include "model/session/Session.h"
@@ -197,10 +198,13 @@ void CatKeeper_o::ReceiveDeletion(const DataToFromSync& row, const std::shared_p
         uids << s->GetUID();
     if (!left.empty() && (!successor || successor == held)) {
         // It stays for them, and goes up again so that the other copies
-        // have it back.
+        // have it back: as a change of now, later than the deletion it
+        // answers, or the deleting copy would take its own deletion as the
+        // later one and drop the category again.
         RecordSyncLog::Append(what + QStringLiteral(" was deleted on the other copy; kept here for ") +
                               QString::number(left.size()) + QStringLiteral(" sessions not deleted there: ") +
                               uids.join(QStringLiteral(", ")));
+        held->SetLastModified(Date::now());
         if (App* app = App::instance(); app && app->ChangeKeeper)
             app->ChangeKeeper->AddChangedItem(held, true, nullptr, true, false);
         return;
@@ -223,17 +227,30 @@ void CatKeeper_o::ReceiveDeletion(const DataToFromSync& row, const std::shared_p
 
 bool CatKeeper_o::KeepDeletionMadeHere(const std::shared_ptr<DataToFromSync>& row, const QString& uid) {
     App* app = App::instance();
-    if (!row->LastSynced || !app || !app->DeletedItems || !app->DeletedItems->HaveUID(uid) ||
-        mAwaiting.contains(uid.toCaseFolded()))
+    if (!app || !app->DeletedItems || !app->DeletedItems->HaveUID(uid) || mAwaiting.contains(uid.toCaseFolded()))
         return false;
-    // A new menu place or divider there is a change too.
-    bool changedThere = !IncomingMerge::ChangedThere(*row).isEmpty();
-    if (const auto own = row->GetPrivateData(); !changedThere && own && row->LastSyncedPrivate)
-        for (auto it = own->constBegin(); it != own->constEnd() && !changedThere; ++it)
-            changedThere = !IncomingMerge::CarriesPrivateAsLastSynced(*row, it.key(), it.value());
-    if (!changedThere)
-        return false;
-    IncomingMerge::LogDeletedHere(*row, QStringLiteral("Category"));
+    if (!row->LastSynced) {
+        // Never held here: a paired phone deleted it before the other copy's
+        // row came. A deletion later than the row's last change stands; let
+        // in, the category would go back to the phone and stay on the other
+        // copy.
+        const auto deletedAt = app->DeletedItems->GetDateChanged(uid);
+        const QVariant modified = IncomingRow::publicValue(*row, QStringLiteral("last_modified"));
+        if (!deletedAt || SyncRowValues::isBlank(modified) || !(SyncRowValues::moment(modified) < *deletedAt))
+            return false;
+        RecordSyncLog::Append(QStringLiteral("Category ") + uid +
+                              QStringLiteral(" was deleted here after the other copy's change; the change was "
+                                             "dropped and the deletion sent again."));
+    } else {
+        // A new menu place or divider there is a change too.
+        bool changedThere = !IncomingMerge::ChangedThere(*row).isEmpty();
+        if (const auto own = row->GetPrivateData(); !changedThere && own && row->LastSyncedPrivate)
+            for (auto it = own->constBegin(); it != own->constEnd() && !changedThere; ++it)
+                changedThere = !IncomingMerge::CarriesPrivateAsLastSynced(*row, it.key(), it.value());
+        if (!changedThere)
+            return false;
+        IncomingMerge::LogDeletedHere(*row, QStringLiteral("Category"));
+    }
     // The deleted record itself when it was replaced here; otherwise one
     // built from the row, so that its deletion names it as it stands there.
     auto gone = FormerCategory(uid);

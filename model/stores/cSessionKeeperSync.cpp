@@ -6,6 +6,7 @@
 #include "core/changes/ChangeKeeper.h"
 #include "core/bus/Broadcaster.h"
 #include "core/changes/DataToFromSync.h"
+#include "core/changes/DeletedItemsKeeper.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/ThreadKeeper.h"
 #include "model/IncomingMerge.h"
@@ -168,6 +169,13 @@ bool cSessionKeeper::ReceiveDataToSync(const std::shared_ptr<DataToFromSync>& ro
         if (ReceiveDataToSyncFindDuplicates(*row))
             return true;
 
+        // Deleted here without ever being held (a paired phone deleted it
+        // before the other copy's row came): the store's add forgets the
+        // deletion, so its moment is taken first.
+        std::optional<Date> deletedHere;
+        if (app && app->DeletedItems && app->DeletedItems->HaveUID(uid))
+            deletedHere = app->DeletedItems->GetDateChanged(uid);
+
         calUID = IncomingRow::privateValue(*row, QStringLiteral("cal_event_uid")).toString();
         previousCalTarget = calUID.isEmpty() ? QString() : mMapCalUidToUid.value(key(calUID));
         built = Session::CreateFromRow(row);
@@ -187,6 +195,23 @@ bool cSessionKeeper::ReceiveDataToSync(const std::shared_ptr<DataToFromSync>& ro
             gaveWayToRow.reset();
             if (!calUID.isEmpty() && key(built->iCalUID()) == key(calUID))
                 takeCalendarBookkeeping(gaveWay, built);
+        }
+        // The deletion is later than the other copy's last change: it
+        // stands. Let in, the session would go back to the phone that deleted
+        // it and stay on the other copy. It is added and deleted, so that its
+        // deletion goes up against the version the row brought, and keeps
+        // the moment it was made. A timer running or paused there is a
+        // change in progress, later than any deletion, and comes in.
+        if (deletedHere && built->GetLastModified() < *deletedHere && !built->IsTiming() && !built->IsPaused()) {
+            RecordSyncLog::Append(QStringLiteral("Session ") + uid +
+                                  QStringLiteral(" was deleted here after the other copy's change; the change was "
+                                                 "dropped and the deletion sent again."));
+            const auto deleted = built;
+            built.reset();
+            deleted->Delete(true, nullptr, true, false);
+            if (app->DeletedItems->HaveUID(uid))
+                app->DeletedItems->SetLastModified(uid, *deletedHere);
+            return true;
         }
         built.reset();
         if (File::FileLoaded)
