@@ -188,7 +188,9 @@ void ChangeArrows::Action(bool up) {
         const int64_t startMoves = ChangeWhat == Duration ? (KeyState::shiftWithEvent() ? -d : 0)
                                    : ChangeWhat == Start  ? d
                                    : ChangeWhat == End    ? (KeyState::shiftNow() ? d : 0)
-                                                          : 0;
+                                   : ChangeWhat == StartAmPm
+                                       ? (MySession->TheDate().Hour() >= 12 ? -int64_t(kHalfDay) : 0)
+                                       : 0;
         if (refusedAsBeforeEveryCopysFirstMoment(double(startMoves)))
             return;
         switch (ChangeWhat) {
