@@ -542,7 +542,8 @@ TEST_F(ChangeArrowsKeys, TheStartsHalfOfTheDayTurnedStopsAtTheFirstMoment) {
         const int beeps = scripted.beeps;
         arrows->Action(true);
         flush();
-        EXPECT_EQ(qint64(std::floor(s->TheDate().UnixSeconds())), c.startAfter) << localText(s->TheDate()).toStdString();
+        EXPECT_EQ(qint64(std::floor(s->TheDate().UnixSeconds())), c.startAfter)
+            << localText(s->TheDate()).toStdString();
         EXPECT_EQ(s->GetTimeUnrounded(), 3600);
         EXPECT_EQ(scripted.beeps > beeps, c.refused);
         arrows->LoseFocus();
