@@ -153,6 +153,21 @@ void ChangeArrows::AdjustDuration(int64_t seconds) {
     MySession->AdjustTime(rounded + seconds - unrounded, false);
 }
 
+bool ChangeArrows::refusedAsBeforeEveryCopysFirstMoment(double startSeconds) {
+    if (!MySession || startSeconds >= 0)
+        return false;
+    // The cloud's rows carry moments from 1970 on: a start moved before that
+    // would reach every other copy of the account as 1 January 1970. A
+    // session that already starts there (an older file) may still move later.
+    Date moved = MySession->TheDate();
+    addSeconds(moved, startSeconds);
+    if (FieldRanges::kUnixSeconds.contains(moved.UnixSeconds()))
+        return false;
+    Debug::Msg(QStringLiteral("ChangeArrows: a start before 1970 no other copy holds; nothing changes"));
+    UserDialogs::instance().Beep();
+    return true;
+}
+
 bool ChangeArrows::refusedAsGone() {
     if (!MySession || (!MySession->Deleted() && !MySession->Killed))
         return false;
@@ -170,6 +185,14 @@ void ChangeArrows::Action(bool up) {
         if (refusedAsGone())
             return;
         const int64_t d = up ? ChangeAmount : -ChangeAmount;
+        const int64_t startMoves = ChangeWhat == Duration ? (KeyState::shiftWithEvent() ? -d : 0)
+                                   : ChangeWhat == Start  ? d
+                                   : ChangeWhat == End    ? (KeyState::shiftNow() ? d : 0)
+                                   : ChangeWhat == StartAmPm
+                                       ? (MySession->TheDate().Hour() >= 12 ? -int64_t(kHalfDay) : 0)
+                                       : 0;
+        if (refusedAsBeforeEveryCopysFirstMoment(double(startMoves)))
+            return;
         switch (ChangeWhat) {
         case Duration:
             AdjustDuration(d);

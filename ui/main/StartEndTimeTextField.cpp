@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/bus/BroadcastListener.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/FieldRanges.h"
 #include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsDurations.h"
 #include "core/utils/UtilsMoments.h"
@@ -55,6 +56,14 @@ bool isDayAfter(const Date& later, const Date& earlier) {
     const Date next = Date::fromFields(earlier.Year(), earlier.Month(), earlier.Day() + 1, 0, 0, 0,
                                        earlier.GMTOffset());
     return sameDay(later, next);
+}
+
+// The cloud's rows carry moments from 1970 on: a start moved before that
+// would reach every other copy of the account as 1 January 1970 while this
+// one kept its own. A session that already starts there (an older file may
+// hold one) is not made to move, only kept from going further back.
+bool movesBeforeEveryCopysFirstMoment(const Date& from, const Date& to) {
+    return !FieldRanges::kUnixSeconds.contains(to.UnixSeconds()) && to.UnixSeconds() < from.UnixSeconds();
 }
 
 // "9:00" and "09:00" name one time of day; an empty piece names none.
@@ -241,6 +250,16 @@ void StartEndTimeTextField::step(bool later, bool onEnd) {
         UpdateSessionFromUserText();
         if (mTypedRefused)
             return;
+    }
+    if (!onEnd) {
+        Date moved = mSession->TheDate();
+        moved.SetTotalSeconds(moved.TotalSeconds() + double(GetAdjustmentToRoundTime(moved, later)));
+        if (movesBeforeEveryCopysFirstMoment(mSession->TheDate(), moved)) {
+            UserDialogs::instance().Beep();
+            UpdateTimesFromSession();
+            UpdateDisplay();
+            return;
+        }
     }
     {
         FreezeGuard frozen(mSession->Freeze, FreezeGuard::OnExit::Clear);
@@ -615,6 +634,8 @@ void StartEndTimeTextField::UpdateSessionFromUserText() {
         end = typedEnd    ? endMeant.moment
               : runsToNow ? mSession->GetEndTimeUnrounded()
                           : Utils::ElapsedFrom(start, wallSpan);
+        if (movesBeforeEveryCopysFirstMoment(mSession->TheDate(), start))
+            return refuse(kind);
         if (startMeant.skipped || (typedEnd && endMeant.skipped))
             UserDialogs::instance().Beep();
         StartTime = start;

@@ -14,10 +14,12 @@
 #include "ui/controls/KeyState.h"
 #include "ui/sessionlist/SessionBox_o.h"
 
+#include <QDateTime>
 #include <QHeaderView>
 #include <QLocale>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -460,6 +462,111 @@ TEST_F(ChangeArrowsKeys, ASessionDeletedWhileTheArrowsShowIsLeftAlone) {
         EXPECT_EQ(scripted.beeps, beeps + 1);
         arrows->LoseFocus();
     }
+}
+
+// W4: the arrows beside a session that starts in the first hour of 1970
+// (UTC), the first moment every copy of the account holds: a click that
+// would take the start before it beeps and changes nothing; one that ends
+// at it or later, or leaves the start where it is, is taken.
+TEST_F(ChangeArrowsKeys, ArrowsStopAtTheFirstMomentEveryCopyHolds) {
+    ScriptedUserDialogs scripted;
+    ScopedUserDialogs dialogs(&scripted);
+    Qt::KeyboardModifiers shiftRecorded = Qt::NoModifier;
+    Qt::KeyboardModifiers shiftLive = Qt::NoModifier;
+    KeyState::setSources([&] { return shiftRecorded; }, [&] { return shiftLive; });
+    struct Case {
+        const char* what;
+        int changeWhat, amount;
+        bool up, recordedShift, liveShift;
+        qint64 start;  // seconds since 1970, UTC
+        qint64 startAfter;
+        int64_t secondsAfter;  // from 3600
+        bool refused;
+    };
+    const Case cases[] = {
+        {"W4 start an hour down past it", ChangeArrows::Start, 3600, false, false, false, 1800, 1800, 3600, true},
+        {"W4 start a minute down onto it", ChangeArrows::Start, 60, false, false, false, 60, 0, 3660, false},
+        {"W4 start a minute down from it", ChangeArrows::Start, 60, false, false, false, 0, 0, 3600, true},
+        {"W4 whole session down past it", ChangeArrows::End, 3600, false, false, true, 1800, 1800, 3600, true},
+        {"W4 end down, the start stays on it", ChangeArrows::End, 60, false, false, false, 0, 0, 3540, false},
+        {"W4 duration up with the start back past it", ChangeArrows::Duration, 3600, true, true, false, 1800, 1800,
+         3600, true},
+        {"W4 start up from it", ChangeArrows::Start, 60, true, false, false, 0, 60, 3540, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = session(Date::fromQDateTime(QDateTime::fromSecsSinceEpoch(c.start)), 3600);
+        arrows->Init(s, c.changeWhat, c.amount, clicks);
+        shiftRecorded = c.recordedShift ? Qt::ShiftModifier : Qt::NoModifier;
+        shiftLive = c.liveShift ? Qt::ShiftModifier : Qt::NoModifier;
+        flush();
+        clearRecorders();
+        const int beeps = scripted.beeps;
+        QTest::mouseClick(arrows, Qt::LeftButton, {}, QPoint(6, c.up ? 4 : 19));
+        flush();
+        EXPECT_EQ(qint64(std::floor(s->TheDate().UnixSeconds())), c.startAfter);
+        EXPECT_EQ(s->GetTimeUnrounded(), c.secondsAfter);
+        EXPECT_EQ(scripted.beeps > beeps, c.refused);
+        if (c.refused) {
+            EXPECT_FALSE(onBus.posted.contains(s->UID)) << "posted as changed";
+            EXPECT_FALSE(recorded.posted.contains(s->UID)) << "handed on for the cloud";
+        }
+        arrows->LoseFocus();
+    }
+}
+
+// W4: the start's half of the day turned, in Berlin, beside a session of
+// 1 January 1970: 12:30 there turned to the night's is 00:30, before 1970 in
+// UTC, a start no other copy of the account holds. Refused with a beep; the
+// night's 01:30 turned to the afternoon's is taken.
+TEST_F(ChangeArrowsKeys, TheStartsHalfOfTheDayTurnedStopsAtTheFirstMoment) {
+    const ScopedTZ zone("Europe/Berlin");
+    clock->followSystemZone();
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    ScriptedUserDialogs scripted;
+    ScopedUserDialogs dialogs(&scripted);
+    struct Case {
+        const char* what;
+        qint64 start;  // seconds since 1970, UTC
+        qint64 startAfter;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"W4 12:30 turned to the night's", 41400, 41400, true},
+        {"W4 01:30 turned to the afternoon's", 1800, 45000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = session(Date::fromQDateTime(QDateTime::fromSecsSinceEpoch(c.start)), 3600);
+        arrows->Init(s, ChangeArrows::StartAmPm, 60, clicks);
+        const int beeps = scripted.beeps;
+        arrows->Action(true);
+        flush();
+        EXPECT_EQ(qint64(std::floor(s->TheDate().UnixSeconds())), c.startAfter)
+            << localText(s->TheDate()).toStdString();
+        EXPECT_EQ(s->GetTimeUnrounded(), 3600);
+        EXPECT_EQ(scripted.beeps > beeps, c.refused);
+        arrows->LoseFocus();
+    }
+}
+
+// W4: the hour typed on the start, in Berlin, beside a session of 1 January
+// 1970 at 01:30: the hour 0 is 00:30 there, before 1970 in UTC. Left
+// disabled: typed digits move the start through the session's own clock
+// steps, which post on their own, so refusing them needs those steps batched
+// first. A user who types "0" on such a start gets a session that starts at
+// 00:30 here and at 01:00 (1970's first moment) on every other computer.
+TEST_F(ChangeArrowsKeys, DISABLED_AnHourTypedOnTheStartStopsAtTheFirstMoment) {
+    const ScopedTZ zone("Europe/Berlin");
+    clock->followSystemZone();
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    auto s = session(Date::fromQDateTime(QDateTime::fromSecsSinceEpoch(1800)), 3600);
+    arrows->Init(s, ChangeArrows::Start, 3600, clicks);
+    type(QStringLiteral("0"));
+    flush();
+    EXPECT_EQ(qint64(std::floor(s->TheDate().UnixSeconds())), 1800) << localText(s->TheDate()).toStdString();
+    EXPECT_EQ(s->GetTimeUnrounded(), 3600);
+    arrows->LoseFocus();
 }
 
 TEST_F(ChangeArrowsKeys, PlacedBesideTheRow) {
