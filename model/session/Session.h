@@ -176,6 +176,10 @@ public:
     // The start's minute becomes seconds / 60; 60 or more carries on into
     // later hours.
     void SetMinutesforDate(int64_t seconds);
+    // How far on its clock, in seconds, the start would move for the same
+    // argument: the setters' moves, weighed before they are made.
+    int64_t HoursforDateMove(int64_t seconds) const;
+    int64_t MinutesforDateMove(int64_t seconds) const;
     // Flips morning and afternoon of the start (onEnd false) or of the end.
     void AdjustAmPm(bool onEnd);
 

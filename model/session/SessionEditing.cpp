@@ -83,21 +83,30 @@ void Session::MoveStartOnClock(int64_t seconds) {
     Update(true, false, std::nullopt, false);
 }
 
+int64_t Session::HoursforDateMove(int64_t seconds) const {
+    int64_t h = seconds / kHour;
+    const int64_t d = mTheDate.Hour();
+    if (!Utils::is24HourTime()) {
+        // Typing into an hour field that already holds a digit gives two
+        // digits; the last one is the hour meant.
+        if (h > 12)
+            h %= 10;
+        if (d >= 12 && h < 12)
+            h += 12;
+    } else if (h > 24) {
+        h %= 10;
+    }
+    return (h - d) * kHour;
+}
+
+int64_t Session::MinutesforDateMove(int64_t seconds) const {
+    const double m = double(seconds) / 60.0;
+    return int64_t(std::trunc((m - mTheDate.Minute()) * 60.0));
+}
+
 void Session::SetHoursforDate(int64_t seconds) {
     try {
-        int64_t h = seconds / kHour;
-        const int64_t d = mTheDate.Hour();
-        if (!Utils::is24HourTime()) {
-            // Typing into an hour field that already holds a digit gives two
-            // digits; the last one is the hour meant.
-            if (h > 12)
-                h %= 10;
-            if (d >= 12 && h < 12)
-                h += 12;
-        } else if (h > 24) {
-            h %= 10;
-        }
-        MoveStartOnClock((h - d) * kHour);
+        MoveStartOnClock(HoursforDateMove(seconds));
     } catch (const RuntimeException& e) {
         Debug::Warning(QStringLiteral("Session.SetHoursforDate"), 3, &e);
     }
@@ -111,7 +120,7 @@ void Session::SetMinutesforDate(int64_t seconds) {
                    QStringLiteral(" minutes"));
         Debug::Msg(QStringLiteral("Old minutes : ") + QString::number(o));
         Debug::Msg(QStringLiteral("Adjusting minutes by  : ") + QString::number(m - o));
-        MoveStartOnClock(int64_t(std::trunc((m - o) * 60.0)));
+        MoveStartOnClock(MinutesforDateMove(seconds));
     } catch (const RuntimeException& e) {
         Debug::Warning(QStringLiteral("Session.SetMinutesforDate"), 4, &e);
     }

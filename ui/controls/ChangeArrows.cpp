@@ -320,8 +320,12 @@ void ChangeArrows::digitOnStart(int k, int last) {
     const int v = last * 10 + k > 60 ? k : last * 10 + k;
     const Date endBefore = MySession->GetEndTimeUnrounded();
     if (ChangeAmount == 60) {
+        if (refusedAsBeforeEveryCopysFirstMoment(double(MySession->MinutesforDateMove(int64_t(v) * 60))))
+            return;
         MySession->SetMinutesforDate(int64_t(v) * 60);
     } else if (ChangeAmount == 3600) {
+        if (refusedAsBeforeEveryCopysFirstMoment(double(MySession->HoursforDateMove(int64_t(v) * 3600))))
+            return;
         MySession->SetHoursforDate(int64_t(v) * 3600);
     } else {
         Debug::Warning(QStringLiteral("ChangeArrows.ReceiveBC Unknown change amount"), 3);

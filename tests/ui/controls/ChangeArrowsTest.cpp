@@ -551,12 +551,10 @@ TEST_F(ChangeArrowsKeys, TheStartsHalfOfTheDayTurnedStopsAtTheFirstMoment) {
 }
 
 // W4: the hour typed on the start, in Berlin, beside a session of 1 January
-// 1970 at 01:30: the hour 0 is 00:30 there, before 1970 in UTC. Left
-// disabled: typed digits move the start through the session's own clock
-// steps, which post on their own, so refusing them needs those steps batched
-// first. A user who types "0" on such a start gets a session that starts at
-// 00:30 here and at 01:00 (1970's first moment) on every other computer.
-TEST_F(ChangeArrowsKeys, DISABLED_AnHourTypedOnTheStartStopsAtTheFirstMoment) {
+// 1970 at 01:30: the hour 0 is 00:30 there, before 1970 in UTC, and would
+// reach every other computer as 01:00. It is refused; the session keeps its
+// start and its length.
+TEST_F(ChangeArrowsKeys, AnHourTypedOnTheStartStopsAtTheFirstMoment) {
     const ScopedTZ zone("Europe/Berlin");
     clock->followSystemZone();
     QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
