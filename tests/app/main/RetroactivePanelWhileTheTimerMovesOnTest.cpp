@@ -42,7 +42,9 @@ struct Row {
 };
 void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
 
-class RetroactivePanelWhileTheTimerMovesOn : public EntryFields, public ::testing::WithParamInterface<Row> {
+// The program with Design, a timer's rows from the other computer, and the
+// bus of the changes delivered.
+class RetroactivePanelBase : public EntryFields {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(EntryFields::SetUp());
@@ -100,7 +102,10 @@ protected:
         out.sort();
         return out;
     }
+    std::shared_ptr<Project> design_() const { return design; }
 };
+
+class RetroactivePanelWhileTheTimerMovesOn : public RetroactivePanelBase, public ::testing::WithParamInterface<Row> {};
 
 }  // namespace
 
@@ -221,3 +226,101 @@ INSTANTIATE_TEST_SUITE_P(
                       Row{"SwitchAsOfAfterAStopFromTheTray", "Switch", Meanwhile::StoppedFromTheTray, 3600},
                       Row{"SwitchAsOfWithABlankInTheTime", "Switch", Meanwhile::BlankTyped}),
     [](const ::testing::TestParamInfo<Row>& i) { return std::string(i.param.name); });
+
+namespace {
+
+enum class StartedMeanwhile {
+    Nothing,
+    SupportFromTheTray,         // the tray's quick start of Support, at 10:00
+    SupportOnTheOtherComputer,  // the other computer's timer of Support, from 09:50
+    ThisWindowFromTheMenuBar,   // Edit > Start/Pause times the window's own entry at 10:00
+};
+
+struct StartRow {
+    const char* name;
+    StartedMeanwhile meanwhile;
+    // A start that the window itself took closes the panel, as starting
+    // timing does; the Return the user was about to press then moves
+    // nothing. Design's timer afterwards, and the timers beside it, as
+    // "start|seconds|timing".
+    bool closes;
+    const char* design;
+    const char* others;
+};
+void PrintTo(const StartRow& r, std::ostream* os) { *os << r.name; }
+
+class StartAsOfWhileATimerStarts : public RetroactivePanelBase, public ::testing::WithParamInterface<StartRow> {};
+
+// Cases C10's neighbours: nothing timing; at 10:00 "Start as of..." shows on
+// Design with 9:40 typed when a timer starts another way; then Return. One
+// timer of Design runs from 09:40, 20 minutes on; a timer of Support started
+// on the other computer keeps its own start and runs beside it. A timer the
+// window itself took up (its own entry from the menu bar, Support from the
+// tray) closed the panel and keeps starting now.
+TEST_P(StartAsOfWhileATimerStarts, DesignRunsFromTheMomentTypedAndNothingElseMoves) {
+    const StartRow& r = GetParam();
+    auto support = std::make_shared<Project>(QStringLiteral("Support"), QString());
+    app->ProjectKeeper->AddNewProject(support, true, false);
+    ASSERT_NO_FATAL_FAILURE(windowAt("2026-03-10 10:00:00 +01:00"));
+    ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("Start At")));
+    panel->tfStartTime->setFocus();
+    RetypeText(panel->tfStartTime, QStringLiteral("9:40"));
+
+    switch (r.meanwhile) {
+    case StartedMeanwhile::Nothing: break;
+    case StartedMeanwhile::SupportFromTheTray:
+        app->GlobalMenu->MenuItemAction(QStringLiteral("Support"), MenuTag::Of(support));
+        break;
+    case StartedMeanwhile::SupportOnTheOtherComputer: {
+        auto other = row(QStringLiteral("S-support-elsewhere"), "2026-03-10 09:50:00 +01:00", 0, true, false,
+                         QStringLiteral("there"));
+        other->AddDataPublic("project_guid", support->UID());
+        deliverSync({other});
+        break;
+    }
+    case StartedMeanwhile::ThisWindowFromTheMenuBar:
+        ASSERT_TRUE(MenuBar1::Route(QStringLiteral("EditStartPause")));
+        break;
+    }
+    settle();
+    int timing = 0;
+    for (const auto& s : app->SessionKeeper->GetAllSessions())
+        timing += s && !s->Deleted() && s->IsTiming();
+    ASSERT_EQ(timing, r.meanwhile == StartedMeanwhile::Nothing ? 0 : 1) << "the timer started meanwhile runs";
+    if (r.closes) {
+        EXPECT_FALSE(panel->isVisible()) << "the window times now";
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : static_cast<QWidget*>(w), Qt::Key_Return);
+    } else {
+        ASSERT_TRUE(panel->isVisible());
+        QTest::keyClick(panel->tfStartTime, Qt::Key_Return);
+    }
+    settle();
+
+    QStringList design, others;
+    for (const auto& s : app->SessionKeeper->GetAllSessions()) {
+        if (!s || s->Deleted() || s->Invisible())
+            continue;
+        const QString line = localText(s->TheDate()) + QLatin1Char('|') + QString::number(s->GetTimeUnrounded()) +
+                             (s->IsTiming() ? QStringLiteral("|timing") : QString());
+        (s->myProject() == design_() ? design : others) << line;
+    }
+    EXPECT_EQ(design.join(QStringLiteral("; ")), QString::fromLatin1(r.design));
+    EXPECT_EQ(others.join(QStringLiteral("; ")), QString::fromLatin1(r.others));
+    EXPECT_EQ(strayedSessions(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TimersStartedWhileItShows, StartAsOfWhileATimerStarts,
+    ::testing::Values(StartRow{"Alone", StartedMeanwhile::Nothing, false, "2026-03-10 09:40:00 +01:00|1200|timing",
+                               ""},
+                      StartRow{"AfterSupportStartedFromTheTray", StartedMeanwhile::SupportFromTheTray, true, "",
+                               "2026-03-10 10:00:00 +01:00|0|timing"},
+                      StartRow{"BesideSupportStartedOnTheOtherComputer", StartedMeanwhile::SupportOnTheOtherComputer,
+                               false, "2026-03-10 09:40:00 +01:00|1200|timing",
+                               "2026-03-10 09:50:00 +01:00|600|timing"},
+                      StartRow{"AfterTheMenuBarStartedTheWindowsEntry", StartedMeanwhile::ThisWindowFromTheMenuBar,
+                               true, "2026-03-10 10:00:00 +01:00|0|timing", ""}),
+    [](const ::testing::TestParamInfo<StartRow>& i) { return std::string(i.param.name); });
+
+}  // namespace
