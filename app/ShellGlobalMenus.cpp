@@ -25,9 +25,14 @@ public:
     std::shared_ptr<Session> CurrentSession() const override {
         return m_window ? m_window->CurrentSession() : nullptr;
     }
+    // An entry typed in the add area and not yet added is added as typed
+    // first, as the quick start does, rather than timed from now in place of
+    // the hours typed.
     void StartTiming() override {
-        if (m_window)
-            m_window->StartTiming(std::shared_ptr<Session>());
+        if (!m_window)
+            return;
+        m_window->KeepTypedEntry();
+        m_window->StartTiming(std::shared_ptr<Session>());
     }
     void StopTiming() override {
         if (m_window)

@@ -21,21 +21,27 @@ namespace {
 
 // The main window that quick start times in, made and shown when none is
 // open. `idle` is set when it is an idle window already on the project. A
-// window closed but not yet gone times nothing the user could see.
+// window closed but not yet gone times nothing the user could see. An entry
+// typed in the window's add area and not yet added is the user's work: it
+// is added as typed first, as a close of the window adds it, rather than
+// timed from now in place of the hours typed or dropped for the new timer.
 MainWindow* quickStartWindow(Shell& app, const std::shared_ptr<Project>& project, bool& idle) {
     const QList<QWidget*> snapshot = app.WindowList();
     for (QWidget* w : snapshot) {
         auto* main = qobject_cast<MainWindow*>(w);
         if (main && !main->WindowWasClosed && main->CurrentProject == project && !main->Running() &&
             !main->Paused()) {
+            main->KeepTypedEntry();
             idle = true;
             return main;
         }
     }
     idle = false;
     for (QWidget* w : snapshot) {
-        if (auto* main = qobject_cast<MainWindow*>(w); main && !main->WindowWasClosed)
+        if (auto* main = qobject_cast<MainWindow*>(w); main && !main->WindowWasClosed) {
+            main->KeepTypedEntry();
             return main;
+        }
     }
     auto* window = new MainWindow(project);
     window->show();
