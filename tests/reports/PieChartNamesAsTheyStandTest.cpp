@@ -58,4 +58,58 @@ TEST_F(PieChartNamesAsTheyStand, C25_LegendTagAndCopyShowTheNameAsStored) {
     }
 }
 
+// C5, C23: the top projects, one of them lit from the legend, while
+// sessions change: a project growing into the six pushes the smallest out,
+// the lit project keeps its light wherever its slice goes, and a lit project
+// pushed out leaves no light on the slice that takes its place.
+TEST_F(PieChartNamesAsTheyStand, C5_TopSixKeepTheLightOnItsProjectAsTheCutMoves) {
+    chart->ShowTopResultsOnly = true;
+    std::vector<std::shared_ptr<Session>> sessions;
+    for (int i = 1; i <= 7; ++i)
+        sessions.push_back(newSession(newProject(QStringLiteral("P%1").arg(i)), 60 * i));
+    countLocked(Graph::kProjects, sessions);
+    ASSERT_EQ(chart->Names, (QStringList{"P2", "P3", "P4", "P5", "P6", "P7"}));
+    const auto lit = [&] {
+        QStringList out;
+        for (qsizetype i = 0; i < chart->Names.size(); ++i)
+            if (chart->Highlight.value(i))
+                out << chart->Names[i];
+        return out;
+    };
+    const auto select = [&](const QString& name) {
+        host->legend->clearSelection();
+        for (int i = 0; i < host->legend->topLevelItemCount(); ++i)
+            if (host->legend->topLevelItem(i)->text(0) == name)
+                host->legend->topLevelItem(i)->setSelected(true);
+    };
+    select(QStringLiteral("P3"));
+    ASSERT_EQ(lit(), QStringList{"P3"});
+
+    const struct {
+        const char* step;
+        int session;  // index into sessions, P1 = 0
+        int64_t seconds;
+        QStringList names;  // the six shown, smallest first
+        QStringList lit;
+        double total;
+    } steps[] = {
+        {"P1 grows to 15 minutes: P2 leaves, P3 is now the smallest", 0, 900,
+         {"P3", "P4", "P5", "P6", "P7", "P1"}, {"P3"}, 180 + 240 + 300 + 360 + 420 + 900},
+        {"P2 grows to 20 minutes: P3, lit, leaves; nothing else lights", 1, 1200,
+         {"P4", "P5", "P6", "P7", "P1", "P2"}, {}, 240 + 300 + 360 + 420 + 900 + 1200},
+    };
+    for (const auto& st : steps) {
+        SCOPED_TRACE(st.step);
+        sessions[size_t(st.session)]->SetTime(st.seconds);
+        flush();
+        clock->advanceMSecs(600);
+        ASSERT_TRUE(chart->WaitToUpdate->FireIfDue());
+        EXPECT_EQ(chart->Names, st.names);
+        EXPECT_EQ(lit(), st.lit);
+        EXPECT_DOUBLE_EQ(chart->Total, st.total);
+        EXPECT_EQ(host->legend->topLevelItemCount(), 6);
+        EXPECT_EQ(host->legend->topLevelItem(0)->text(0), st.names.last()) << "the largest first";
+    }
+}
+
 }  // namespace
