@@ -242,6 +242,38 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"Design", {2027, 1, 1, 10, 0, 0}, 600}, {"Build", {2027, 6, 1, 9, 0, 0}, 1200}},
                  {"Design", "Build"},
                  "THIS YEAR",
+                 1},
+        // C16: from the 31st, last month is the whole of a February of 29
+        // days (and of 28), its first and last seconds included; this month
+        // holds one project, January's work stays out.
+        RangeRow{"C16_LastMonthFromTheThirtyFirstIsALeapFebruary",
+                 "Australia/Lord_Howe",
+                 {2028, 3, 31, 10, 0, 0},
+                 {{"A", {2028, 3, 1, 0, 0, 0}, 600},
+                  {"A", {2028, 2, 1, 0, 0, 0}, 600},
+                  {"B", {2028, 2, 29, 23, 59, 59}, 1200},
+                  {"Old", {2028, 1, 31, 23, 59, 59}, 1800}},
+                 {"A", "B"},
+                 "LAST MONTH"},
+        RangeRow{"C16_LastMonthFromTheThirtyFirstIsAShortFebruary",
+                 "Asia/Kathmandu",
+                 {2027, 3, 31, 10, 0, 0},
+                 {{"A", {2027, 3, 1, 0, 0, 0}, 600},
+                  {"A", {2027, 2, 1, 0, 0, 0}, 600},
+                  {"B", {2027, 2, 28, 23, 59, 59}, 1200},
+                  {"Old", {2027, 1, 31, 23, 59, 59}, 1800}},
+                 {"A", "B"},
+                 "LAST MONTH"},
+        // C16: this week begins with the 25-hour day: its first second and
+        // the planned work of its last second count, Saturday before not.
+        RangeRow{"C16_ThisWeekBeginsOnTheAutumnChange",
+                 "Europe/Berlin",
+                 {2026, 10, 28, 12, 0, 0},
+                 {{"A", {2026, 10, 25, 0, 0, 0}, 600},
+                  {"B", {2026, 10, 31, 23, 59, 59}, 900},
+                  {"Old", {2026, 10, 24, 23, 59, 59}, 1200}},
+                 {"A", "B"},
+                 "THIS WEEK",
                  1}),
     [](const ::testing::TestParamInfo<RangeRow>& info) { return std::string(info.param.name); });
 

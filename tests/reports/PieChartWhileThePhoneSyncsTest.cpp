@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <functional>
+#include <numeric>
 
 namespace {
 
@@ -112,6 +113,36 @@ TEST_F(PieChartWhileThePhoneSyncs, BothChartsShowThePhonesChanges) {
              return doc({}, {}, phoneSession(longer->UID, beta->UID(), 5400));
          },
          "Alpha|66.7%|1:00, Beta|33.3%|0:30", "Beta|60.0%|1:30, Alpha|40.0%|1:00", {3600, 5400}},
+        // C18: the phone's document brings a project of its own, Gamma, and
+        // moves Alpha's half hour into it: a third slice, Alpha's hour left.
+        {"C18_SessionMovedIntoAProjectThePhoneMade",
+         [](PieChartWhileThePhoneSyncs& t) {
+             const auto alpha = t.newProject(QStringLiteral("Alpha"));
+             const auto beta = t.newProject(QStringLiteral("Beta"));
+             t.ours(alpha, 3600);
+             const auto moved = t.ours(alpha, 1800);
+             t.ours(beta, 900);
+             return doc({},
+                        "<project uid=\"P-gamma\"><name>Gamma</name><lastModified>" +
+                            QByteArray::number(nowUnix(-60)) +
+                            "</lastModified><notes/><menuOrder>3</menuOrder></project>",
+                        phoneSession(moved->UID, QStringLiteral("P-gamma"), 1800));
+         },
+         "Alpha|85.7%|1:30, Beta|14.3%|0:15", "Alpha|57.1%|1:00, Gamma|28.6%|0:30, Beta|14.3%|0:15",
+         {900, 1800, 3600}},
+        // C19: the phone renames Beta to "alpha", Alpha's twin but for the
+        // capital: each record keeps its own slice, Beta's under its new name.
+        {"C19_ProjectRenamedToATwinOnThePhone",
+         [](PieChartWhileThePhoneSyncs& t) {
+             t.ours(t.newProject(QStringLiteral("Alpha")), 3600);
+             const auto beta = t.newProject(QStringLiteral("Beta"));
+             t.ours(beta, 1800);
+             beta->LastModified = Date::fromUnixSeconds(nowUnix(-600), 0);
+             return doc({}, "<project uid=\"" + beta->UID().toUtf8() + "\"><name>alpha</name><lastModified>" +
+                                QByteArray::number(nowUnix(-60)) +
+                                "</lastModified><notes/><menuOrder>2</menuOrder></project>");
+         },
+         "Alpha|66.7%|1:00, Beta|33.3%|0:30", "Alpha|66.7%|1:00, alpha|33.3%|0:30", {1800, 3600}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
@@ -146,7 +177,7 @@ TEST_F(PieChartWhileThePhoneSyncs, BothChartsShowThePhonesChanges) {
             << rowsOf(legend).toStdString();
         EXPECT_TRUE(waitUntil([&] { return clone->Values == row.cloneValues; }, 3000))
             << clone->Names.join(',').toStdString();
-        EXPECT_DOUBLE_EQ(chart->Total, row.cloneValues[0] + row.cloneValues[1]);
+        EXPECT_DOUBLE_EQ(chart->Total, std::accumulate(row.cloneValues.begin(), row.cloneValues.end(), 0.0));
     }
 }
 

@@ -294,4 +294,40 @@ TEST_F(PieChartInReport, LargeWindowOutlivesItsReportAndClosesCleanly) {
     EXPECT_EQ(chartWarnings, QStringList()) << "no warning";
 }
 
+// C21: the large window left open after its report window closed goes on
+// hearing the sessions it shows: an edit and a deletion in the main window
+// reach its slices, so it never shows time that is no longer there.
+TEST_F(PieChartInReport, C21_ALargeWindowLeftOpenFollowsItsSessionsAfterTheReportCloses) {
+    ASSERT_NO_FATAL_FAILURE(openFile(kDesignAndBuild));
+    openReport();
+    win->PieMagnifyButton_ButtonPushed();
+    settle();
+    QPointer<GraphLargeWin> large = win->theGraphLargeWin;
+    ASSERT_TRUE(large);
+    GraphClone* theClone = large->TheGraph();
+    ASSERT_EQ(slices(theClone), (QStringList{"Build=1200", "Design=3000"}));
+    win->close();
+    settle();
+    ASSERT_TRUE(large && large->isVisible());
+
+    const struct {
+        const char* step;
+        std::function<void()> change;
+        QStringList expected;
+    } steps[] = {
+        {"an edit makes Build the larger", [&] { withNotes("build")->SetTime(4200); }, {"Design=3000", "Build=4200"}},
+        {"a deletion leaves Design smaller", [&] { withNotes("gone")->Delete(true, nullptr, true, false); },
+         {"Design=2100", "Build=4200"}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.change();
+        settle();
+        theClone->WaitToUpdate->FireIfDue();
+        EXPECT_EQ(slices(theClone), s.expected);
+    }
+    large->close();
+    QCoreApplication::processEvents();
+}
+
 }  // namespace
