@@ -8,9 +8,13 @@
 #include "model/category/Category.h"
 #include "model/money/Currency.h"
 #include "model/session/Session.h"
+#include "model/stores/SyncDeviceKeeper.h"
 #include "model/stores/cSessionKeeper.h"
+#include "sync/device/myXMLDocSync.h"
 #include "ui/main/CatChanger_o.h"
 #include "windows/clients/Delete_ChangeCat.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -172,10 +176,11 @@ TEST_F(WhatDeletionsAndCancelsLeaveBehind, C30_ARemovedMembersTimersGoWithThem) 
     }
 }
 
-// C26, C34: the replacement picked in the delete-category dialog is the
+// C26, C27, C34: the replacement picked in the delete-category dialog is the
 // category of the row chosen, also for names a menu shows in its own way
-// ("R&D", "<b>Ops</b>", a name with a leading "&") and for the lower of two
-// categories whose names differ only in letter case.
+// ("R&D", "<b>Ops</b>", a name with a leading "&") and for either of two
+// categories whose names differ only in letter case, the other of which may
+// be the one being deleted.
 TEST_F(WhatDeletionsAndCancelsLeaveBehind, C26_C34_TheChosenRowsCategoryReplaces) {
     auto make = [&](const QString& name, int64_t rate) {
         auto c = std::make_shared<Category>();
@@ -190,10 +195,12 @@ TEST_F(WhatDeletionsAndCancelsLeaveBehind, C26_C34_TheChosenRowsCategoryReplaces
     auto rnd = make("R&D", 70);
     auto ops = make("<b>Ops</b>", 60);
     auto amp = make("&Misc", 40);
-    const std::shared_ptr<Category> picks[] = {designLower, design, rnd, ops, amp};
-    for (const auto& pick : picks) {
-        SCOPED_TRACE(pick->Name().toStdString());
-        Delete_ChangeCat d(travel, nullptr);
+    const std::pair<std::shared_ptr<Category>, std::shared_ptr<Category>> cases[] = {
+        {travel, designLower}, {travel, design}, {travel, rnd}, {travel, ops},
+        {travel, amp},         {design, designLower}, {designLower, design}};
+    for (const auto& [toDelete, pick] : cases) {
+        SCOPED_TRACE(toDelete->Name().toStdString() + " -> " + pick->Name().toStdString());
+        Delete_ChangeCat d(toDelete, nullptr);
         // The row that shows the category's name, as written or with its
         // "&" doubled for the menu; letter case counts.
         int row = -1;
@@ -212,6 +219,64 @@ TEST_F(WhatDeletionsAndCancelsLeaveBehind, C26_C34_TheChosenRowsCategoryReplaces
         ASSERT_NE(d.CategoryDrop, nullptr);
         EXPECT_EQ(d.CategoryDrop, pick) << d.CategoryDrop->Name().toStdString();
     }
+}
+
+// C35 (the echo on a paired phone): the phone last synced an hour ago and
+// lists Site, whose only sessions are Dana's, and Yard, where the user and
+// Dana both worked. Delete Person on Dana deletes Site here; the phone's next
+// document names Site among the deletions, so the phone stops offering a
+// project this copy no longer has, and leaves Yard and the user's session
+// on it alone.
+TEST_F(WhatDeletionsAndCancelsLeaveBehind, C35_AProjectTheRemovalEmptiedLeavesThePhoneToo) {
+    if (!app->SyncKeyKeeper)
+        app->SyncKeyKeeper = std::make_shared<SyncDeviceKeeper>();
+    app->Prefs->WinPrefsSyncWifi = true;
+    app->Prefs->WinPrefiPhoneSyncQuickStartProjectsOnly = false;
+    auto dana = member("Dana Lee");
+    auto site = add("Site");
+    auto yard = add("Yard");
+    const Date before = Date::fromUnixSeconds(Date::now().UnixSeconds() - 7200, 0);
+    std::vector<std::shared_ptr<Session>> made;
+    for (const auto& [p, m] : {std::pair{site, dana}, std::pair{site, dana}, std::pair{yard, dana},
+                               std::pair{yard, me}}) {
+        auto s = p->AddSession(before, 1800, "w", nullptr, Currency(), Currency(), QString(), true, false, m, false,
+                               QString(), true, false);
+        ASSERT_NE(s, nullptr);
+        s->Update(false, false, before, true);
+        made.push_back(s);
+    }
+    site->LastModified = before;
+    yard->LastModified = before;
+    flush();
+    const QString siteUID = site->UID(), yardUID = yard->UID(), mineUID = made[3]->UID;
+    const Date lastSync = Date::fromUnixSeconds(Date::now().UnixSeconds() - 3600, 0);
+
+    EmployeeManagerLocal* w = window();
+    int row = -1;
+    for (int i = 0; i < w->Box->topLevelItemCount(); ++i)
+        if (w->Box->topLevelItem(i)->text(0) == "Dana Lee")
+            row = i;
+    ASSERT_GE(row, 0);
+    selectRow(w, row);
+    dialogs.answers = {Answer::Action};
+    w->DeleteBut_Action();
+    ASSERT_TRUE(waitUntil([&] { return !app->Freeze; }, 3000));
+    app->SessionBroadcaster->ProcessQueue(true);
+    flush();
+    delete w;
+    ASSERT_TRUE(projectsNamed("Site").empty());
+    ASSERT_EQ(projectsNamed("Yard").size(), 1u);
+
+    const QByteArray sent = myXMLDocSync(lastSync, QStringLiteral("phone")).ToXML();
+    QStringList deleted;
+    const qsizetype from = sent.indexOf("<deleted-objects>");
+    ASSERT_GE(from, 0) << sent.toStdString();
+    auto it = QRegularExpression(QStringLiteral("<o uid=\"([^\"]*)\"")).globalMatch(QString::fromUtf8(sent.mid(from)));
+    while (it.hasNext())
+        deleted << it.next().captured(1);
+    EXPECT_TRUE(deleted.contains(siteUID)) << sent.toStdString();
+    EXPECT_FALSE(deleted.contains(yardUID)) << sent.toStdString();
+    EXPECT_FALSE(deleted.contains(mineUID)) << sent.toStdString();
 }
 
 }  // namespace
