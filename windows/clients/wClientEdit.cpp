@@ -349,8 +349,8 @@ void wClientEdit::SetClientOnProjects() {
                 continue;
             if (item->data(kShownTickedRole).toBool() && p->Client() != theClient)
                 continue;
-            if (EraseClientOnCancel && p->Client() && p->Client() != theClient)
-                mFormerClients.emplace_back(p, p->Client());
+            if (EraseClientOnCancel && p->Client() != theClient)
+                mFormerClients.push_back({p, p->Client(), p->Contact});
             p->SetClient(theClient);
         }
     } catch (...) {
@@ -366,11 +366,20 @@ void wClientEdit::pbCancel_Action() {
         // The deletion left the projects this window took from another
         // client with none; they go back to it, unless it has gone too or
         // the project was given another client elsewhere meanwhile.
-        for (const auto& [project, former] : mFormerClients) {
-            const auto p = project.lock();
-            const auto c = former.lock();
-            if (p && c && !p->Client() && LiveRecord::IsLive(p) && LiveRecord::IsLive(c))
+        // A project that had no client (or whose client has gone) bills
+        // from its own address again, not from the one it shared with the
+        // other projects ticked with it.
+        for (const Taken& taken : mFormerClients) {
+            const auto p = taken.project.lock();
+            const auto c = taken.former.lock();
+            if (!p || p->Client() || !LiveRecord::IsLive(p))
+                continue;
+            if (c && LiveRecord::IsLive(c)) {
                 p->SetClient(c);
+            } else if (taken.address && p->Contact != taken.address) {
+                p->Contact = taken.address;
+                p->BillingContactModified(false);
+            }
         }
     }
     mFormerClients.clear();

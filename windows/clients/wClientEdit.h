@@ -14,6 +14,7 @@
 
 class AddressBookPopup;
 class Client;
+struct Contact;
 class HeldFields;
 class QLabel;
 class QLineEdit;
@@ -100,10 +101,16 @@ private:
     QListWidgetItem* addCheckRow(const QString& text, bool ticked);
 
     bool EraseClientOnCancel = false;
-    // For a new client: the client each project had before this window first
-    // gave it theClient, so that Cancel gives it back rather than leaving the
-    // project with none.
-    std::vector<std::pair<std::weak_ptr<Project>, std::weak_ptr<Client>>> mFormerClients;
+    // For a new client: the client and the invoice address each project had
+    // before this window first gave it theClient, so that Cancel gives them
+    // back rather than leaving the project with none, or billing from the
+    // address of another project it was ticked with.
+    struct Taken {
+        std::weak_ptr<Project> project;
+        std::weak_ptr<Client> former;
+        std::shared_ptr<Contact> address;
+    };
+    std::vector<Taken> mFormerClients;
     QPointer<NewProjectDialog> m_projectDialog;
     // The client's name as the window holds it (HeldFields): a field left
     // as it was shows and keeps the name as it is by then (renamed
