@@ -164,6 +164,8 @@ public:
     // The day of date at the start's clock time, or at the clock time of
     // clockTime when given (a time the start lost on a day without it).
     void SetDateButNotTime(const std::optional<Date>& date, const std::optional<Date>& clockTime = std::nullopt);
+    // The start SetDateButNotTime would give, weighed before it is set.
+    Date StartOnDay(const Date& date, const std::optional<Date>& clockTime = std::nullopt) const;
     // Moves the start by the given seconds of elapsed time (negative moves
     // back), seen at its new moment's own offset.
     void AdjustDate(int64_t seconds);

@@ -44,20 +44,24 @@ void Session::SetDate(const std::optional<Date>& date) {
     SetTheDate(date);
 }
 
+Date Session::StartOnDay(const Date& date, const std::optional<Date>& clockTime) const {
+    // Day, month and year at once: assigned one by one, a day the start's
+    // own month lacks would carry into the next month before the month is
+    // set.
+    // The start's clock time on that day, at the offset the local clock has
+    // there (a summer start moved into winter is an hour later as a moment,
+    // not on the clock).
+    const Date& clock = clockTime ? *clockTime : mTheDate;
+    const Date day = Date::fromFields(date.Year(), date.Month(), date.Day(), clock.Hour(), clock.Minute(),
+                                      clock.Second(), mTheDate.GMTOffset());
+    return Utils::AtWallClock(mTheDate, day.TotalSeconds());
+}
+
 void Session::SetDateButNotTime(const std::optional<Date>& date, const std::optional<Date>& clockTime) {
     if (!date)
         return;
     try {
-        // Day, month and year at once: assigned one by one, a day the start's
-        // own month lacks would carry into the next month before the month
-        // is set.
-        // The start's clock time on that day, at the offset the local clock
-        // has there (a summer start moved into winter is an hour later as a
-        // moment, not on the clock).
-        const Date& clock = clockTime ? *clockTime : mTheDate;
-        const Date day = Date::fromFields(date->Year(), date->Month(), date->Day(), clock.Hour(), clock.Minute(),
-                                          clock.Second(), mTheDate.GMTOffset());
-        mTheDate = Utils::AtWallClock(mTheDate, day.TotalSeconds());
+        mTheDate = StartOnDay(*date, clockTime);
         RowIdentifierCache.clear();
         Update(true, false, std::nullopt, false);
     } catch (const RuntimeException& e) {

@@ -50,9 +50,7 @@ bool aDayEveryCopyHolds(const Session& session, const Date& day) {
     const Date start = session.TheDate();
     if (day.Year() == start.Year() && day.Month() == start.Month() && day.Day() == start.Day())
         return true;
-    const Date moved = Date::fromFields(day.Year(), day.Month(), day.Day(), start.Hour(), start.Minute(),
-                                        start.Second(), start.GMTOffset());
-    return FieldRanges::kUnixSeconds.contains(moved.UnixSeconds());
+    return FieldRanges::kUnixSeconds.contains(session.StartOnDay(day).UnixSeconds());
 }
 
 // The locale's own date forms, then the field's day labels ("Dec 15",
