@@ -26,13 +26,18 @@ namespace {
 // Why the project the sharing button made holds work of the user's: time or
 // an expense recorded in it, or its notes written, while the dialog stayed
 // open (the button hands the project to the window that asked, where the
-// user can time it and open its notes). Empty when it holds nothing.
-QString workHeldBy(const Project& project) {
+// user can time it and open its notes), or its team saved by the sharing
+// window: the account service has told the people invited, and the team rows
+// go to every copy, where a deleted project would still be a team's. Empty
+// when it holds nothing.
+QString workHeldBy(Project& project) {
     for (const auto& s : project.GetAllSessions())
         if (s && !s->Deleted() && !s->Invisible())
             return QStringLiteral("time has been recorded in it");
     if (!project.Notes().isEmpty())
         return QStringLiteral("notes have been written in it");
+    if (project.IsShared())
+        return QStringLiteral("it has been shared with its team");
     return QString();
 }
 
