@@ -9,6 +9,7 @@
 
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/utils/UtilsDates.h"
+#include "model/session/Expense.h"
 
 namespace {
 
@@ -160,6 +161,78 @@ TEST_F(PhoneDeletionOfWorkNotYetHere, ACategoryOrProjectDeletedOnThePhoneBeforeI
     EXPECT_EQ(onBAfter, (QStringList{"synced"} + kept + QStringList{"yes", "yes"}))
         << "on B, where the phone deleted them: " << onBAfter.join('\n').toStdString();
     EXPECT_EQ(recordsNamed(QStringLiteral("Phone")), kept) << "on A, where they were made";
+    stopOther();
+}
+
+// C1 (the same kind beside E1, for the other sort of work): the phone deletes
+// an expense B has not received yet, dated 150 s, after A made it at 100 s;
+// an expense A edits at 200 s, after that deletion, is the later word. The
+// deleted one does not come back on B (its amount would be billed there and
+// go back to the phone) and it leaves A; the edited one stays on both.
+TEST_F(PhoneDeletionOfWorkNotYetHere, AnExpenseDeletedOnThePhoneBeforeItArrivedStaysDeleted) {
+    if (isOther())
+        GTEST_SKIP();
+    const struct {
+        const char* id;
+        const char* notes;
+        bool editedOnA;
+        const char* stands;
+        bool registeredOnB;
+    } rows[] = {
+        {"C1 expense deleted on the phone after its last change", "taxi", false, "none", true},
+        {"C1 expense changed on A after the phone's deletion", "hotel", true, "A's hotel", false},
+    };
+    startServersAndSignIn(600);
+    at(50);
+    startOther(QStringLiteral("PhoneDeletionOfWorkNotYetHere.OtherComputer"));
+    ASSERT_EQ(onOther({"sync"}), QStringList{"synced"});
+
+    at(100);
+    const auto p = newProject(QStringLiteral("Travel"));
+    QStringList uids;
+    for (const auto& row : rows) {
+        const auto e = p->AddExpense(Date::now(), 0, QString::fromLatin1(row.notes), nullptr, Currency::fromCents(4250),
+                                     Currency(), QString(), true, false, nullptr, false, QString(), true);
+        ASSERT_TRUE(e) << row.id;
+        uids << e->UID;
+    }
+    flush();
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    at(200);
+    for (const auto& row : rows)
+        if (row.editedOnA)
+            ASSERT_EQ(carryOut(QStringLiteral("notes|%1|A's %1").arg(QLatin1String(row.notes))), QStringList());
+    flush();
+    at(205);
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+
+    QStringList onB{QStringLiteral("at|250")};
+    for (const QString& uid : uids)
+        onB << QStringLiteral("phone-delete|%1|100").arg(uid);
+    onB << QStringLiteral("at|255") << QStringLiteral("sync");
+    const QStringList answered = onOther(onB);
+    EXPECT_EQ(answered, (QStringList{"applied", "applied", "synced"})) << answered.join('\n').toStdString();
+
+    at(270);
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    QStringList afterwards{QStringLiteral("at|280"), QStringLiteral("sync")};
+    for (const QString& uid : uids)
+        afterwards << QStringLiteral("notes-of|%1").arg(uid) << QStringLiteral("registered|%1").arg(uid);
+    const QStringList onBAfter = onOther(afterwards);
+    at(290);
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+
+    ASSERT_EQ(onBAfter.size(), 1 + 2 * int(std::size(rows))) << onBAfter.join('\n').toStdString();
+    EXPECT_EQ(onBAfter[0], "synced");
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].id);
+        EXPECT_EQ(onBAfter[int(1 + 2 * i)].toStdString(), rows[i].stands) << "on B, where the phone deleted it";
+        EXPECT_EQ(onBAfter[int(2 + 2 * i)] == "yes", rows[i].registeredOnB) << "B's list of deleted records";
+        EXPECT_EQ(notesOf(uids[int(i)]).toStdString(), rows[i].stands) << "on A, where it was made";
+    }
+    const auto kept = app->SessionKeeper->GetSession(uids[1]);
+    ASSERT_TRUE(kept && kept->IsExpense());
+    EXPECT_EQ(kept->ExpenseAmount(), Currency::fromCents(4250)) << "the edited expense keeps its amount";
     stopOther();
 }
 
