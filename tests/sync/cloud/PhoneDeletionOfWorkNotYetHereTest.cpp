@@ -40,6 +40,8 @@ TEST_F(PhoneDeletionOfWorkNotYetHere, OtherComputer) {
     // "phone-delete|<uid>|<seconds ago>": B's phone's deletion reaches B now.
     // "notes-of|<uid>": the session's notes, "none" when it is not live here.
     // "registered|<uid>": whether B's deleted-items registry holds the UID.
+    // "cut|<uid>", "paste-back|<uid>": the session list's Cut of the session
+    // and its Paste, which brings the cut session back where it was.
     serveAsOther([this](const QString& line) -> QStringList {
         const QStringList f = line.split('|');
         if (f[0] == "phone-delete")
@@ -48,6 +50,23 @@ TEST_F(PhoneDeletionOfWorkNotYetHere, OtherComputer) {
             return {notesOf(f.value(1))};
         if (f[0] == "registered")
             return {app->DeletedItems->HaveUID(f.value(1)) ? "yes" : "no"};
+        if (f[0] == "cut" || f[0] == "paste-back") {
+            // The clipboard holds the cut session itself, as the list's Cut
+            // leaves it, whatever the store does with it meanwhile.
+            static QHash<QString, std::shared_ptr<Session>> clipboard;
+            const auto s = f[0] == "cut" ? app->SessionKeeper->GetSession(f.value(1)) : clipboard.value(f.value(1));
+            if (!s)
+                return {QStringLiteral("no such session")};
+            if (f[0] == "cut") {
+                clipboard.insert(f.value(1), s);
+                s->Delete(false, nullptr, true, false);
+            } else {
+                s->UnDelete();
+                s->Update(true, false, std::nullopt, true);
+            }
+            flush();
+            return {};
+        }
         return carryOut(line);
     });
 }
@@ -233,6 +252,38 @@ TEST_F(PhoneDeletionOfWorkNotYetHere, AnExpenseDeletedOnThePhoneBeforeItArrivedS
     const auto kept = app->SessionKeeper->GetSession(uids[1]);
     ASSERT_TRUE(kept && kept->IsExpense());
     EXPECT_EQ(kept->ExpenseAmount(), Currency::fromCents(4250)) << "the edited expense keeps its amount";
+    stopOther();
+}
+
+// C3 (an undo meeting the deletion's echo): both computers hold the session;
+// the user cuts it on B at 250 s, B syncs at 255 s and A takes the deletion
+// at 270 s. The user pastes it back on B at 275 s (the cut was a slip); after
+// B's sync at 280 s and A's at 290 s it is live on both, with its notes, and
+// B no longer counts it as deleted.
+TEST_F(PhoneDeletionOfWorkNotYetHere, ASessionPastedBackAfterItsDeletionWentUpIsLiveOnBoth) {
+    if (isOther())
+        GTEST_SKIP();
+    startServersAndSignIn(600);
+    at(50);
+    startOther(QStringLiteral("PhoneDeletionOfWorkNotYetHere.OtherComputer"));
+    at(100);
+    const QString uid = newSession(newProject(QStringLiteral("Shared")), 600, QStringLiteral("slip"))->UID;
+    flush();
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    ASSERT_EQ(onOther({"at|110", "sync", "notes-of|" + uid}), (QStringList{"synced", "slip"}));
+
+    const QStringList cut = onOther({"at|250", "cut|" + uid, "at|255", "sync", "notes-of|" + uid});
+    EXPECT_EQ(cut, (QStringList{"synced", "none"}));
+    at(270);
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    EXPECT_EQ(notesOf(uid), QStringLiteral("none")) << "the cut reached A";
+
+    const QStringList back = onOther({"at|275", "paste-back|" + uid, "at|280", "sync", "notes-of|" + uid,
+                                      "registered|" + uid});
+    at(290);
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    EXPECT_EQ(back, (QStringList{"synced", "slip", "no"})) << "on B, where it was pasted back";
+    EXPECT_EQ(notesOf(uid), QStringLiteral("slip")) << "on A";
     stopOther();
 }
 
