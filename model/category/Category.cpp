@@ -101,11 +101,13 @@ void Category::SetName(const QString& value) {
     wasModified();
     // The session lists rebuild on a post of the category store: their
     // category subtotal rows show the name.
-    if (App* app = App::instance(); app && app->CatKeeper && !Freeze) {
-        app->CatKeeper->Update();
+    if (App* app = App::instance(); app && app->CatKeeper) {
+        if (!Freeze)
+            app->CatKeeper->Update();
         // The titles of calendar events name the category: the sessions that
         // have events are written again, or the calendar would go on naming
-        // a category that no longer exists.
+        // a category that no longer exists. A rename arriving from the cloud
+        // (applied frozen) needs this as much as one made here.
         if (const auto self = weak_from_this().lock(); renamed && self) {
             for (const auto& s : app->CatKeeper->GetSessionsWithThisCategory(self))
                 if (!s->Deleted() && !s->iCalUID().isEmpty())
