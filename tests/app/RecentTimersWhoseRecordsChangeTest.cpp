@@ -61,7 +61,7 @@ protected:
     ScopedHome home;
 };
 
-// D6, D7, D8 and case twins (kind 1 and 2).
+// D6, D7, D8 and case twins.
 TEST_F(RecentTimersWhoseRecordsChange, ThePairOfferedIsWhereTheWorkLivesOn) {
     struct Records {
         std::shared_ptr<Project> design, site, docs;

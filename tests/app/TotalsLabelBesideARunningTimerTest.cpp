@@ -52,7 +52,7 @@ protected:
     ScopedTZ berlin{"Europe/Berlin"};
 };
 
-// C6, C7, C2 (kinds 7 and 8).
+// C6, C7, C2.
 TEST_F(TotalsLabelBesideARunningTimer, TheLabelAddsTheLinesAtEachTickAndAfterTheStop) {
     const struct {
         const char* name;

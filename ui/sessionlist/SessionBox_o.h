@@ -584,7 +584,7 @@ public:
     // Whether a click at x in a start-end cell whose start text is `start`
     // falls on the start time.
     static bool StartEndClickOnStart(const QString& start, const QFontMetrics& metrics, int x, bool expense);
-    // The area of one time text a click at x (kind 0) or a kind (2 hour, 3
+    // The area of one time text a click at x or a kind (2 hour, 3
     // minute, 4 AM/PM) picks: 2, 3 or 4.
     static int StartEndArea(const QString& time, const QString& separator, const QFontMetrics& metrics, int x,
                             int kind);

@@ -133,7 +133,7 @@ TEST_F(CalendarEventsWhileTheFileIsAsked, TheEventsSessionStaysWithTheFileInUse)
     }
 }
 
-// A6 (kind 2): the calendar's read is still under way (its thread started
+// A6: the calendar's read is still under way (its thread started
 // while Open's owner question waited) when the user lets another person's
 // copy of the file open; that file has the same project, with its calendar
 // switched off. What the read brings must not land there: after the read

@@ -71,7 +71,7 @@ protected:
     }
 };
 
-// Q1 (kind 4): Print ($30, a session), Admin ($60, a session) and Keep. In
+// Q1: Print ($30, a session), Admin ($60, a session) and Keep. In
 // the open manager: Admin edited to $65 for all sessions (stored at once),
 // Survey ($80) saved with "Save, Add Another" and "Site visit" typed but not
 // saved, Print deleted into Admin and Keep archived (staged). Quit, next

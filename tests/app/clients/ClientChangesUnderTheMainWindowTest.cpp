@@ -36,7 +36,7 @@ protected:
     }
 };
 
-// Added after reading (kind 7): Design and Web are Acme's, design is Beta's.
+// Added after reading: Design and Web are Acme's, design is Beta's.
 // By client: Acme 3:15 / $250.00 (Design 1:30 $120.00, Web 1:45 $130.00
 // with its $25.00 taxi), Beta 0:15 / $22.50. Beta renamed "Beta & Co" in
 // the editor, then Acme deleted in the manager: Acme's hours move to the

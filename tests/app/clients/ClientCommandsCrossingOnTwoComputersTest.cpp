@@ -148,7 +148,7 @@ TEST_F(ClientCommandsCrossing, OtherComputer) {
     serveAsOther([this](const QString& line) { return carry(line); });
 }
 
-// C36 to C38 (kinds 3 and 12).
+// C36 to C38.
 TEST_F(ClientCommandsCrossing, BothCopiesEndAlike) {
     if (isOther())
         GTEST_SKIP();

@@ -241,7 +241,7 @@ TEST_F(ClientsAndMembersOverARun, DeletedClientLeavesProjectsHoursAndAddress) {
     EXPECT_TRUE(byUID(attic)->Archived());
 }
 
-// A1b (kind 6 and 10): a contact card's street can bring control
+// A1b: a contact card's street can bring control
 // characters (a NUL, a unit separator, a vertical tab) into a project's
 // address; the data file still opens, with the project, its client and its
 // other address fields whole.
@@ -361,7 +361,7 @@ TEST_F(ClientsAndMembersOverARun, AStaleRowPickedInTheProjectDialog) {
     }
 }
 
-// P6 (kind 7): the project dialog's client popup while clients change in
+// P6: the project dialog's client popup while clients change in
 // another window: opened, its list offers a client made there, shows one
 // renamed there by its new name and no longer offers one deleted there,
 // without a command row being used; the project's client stays chosen.
@@ -400,7 +400,7 @@ TEST_F(ClientsAndMembersOverARun, TheProjectDialogsPopupHearsClientChanges) {
     delete d;
 }
 
-// M5 (kind 7, added after reading): the client manager open from the Edit
+// M5 (added after reading): the client manager open from the Edit
 // menu while clients change in another window: its list shows the clients
 // of now, the selected one still selected, and Delete acts on what it shows.
 TEST_F(ClientsAndMembersOverARun, TheClientManagerHearsClientChanges) {
@@ -488,7 +488,7 @@ TEST_F(ClientsAndMembersOverARun, AMemberWithoutSessionsDeletedAloneIsSaved) {
     EXPECT_EQ(memberNames(), QStringList{"Me Myself"});
 }
 
-// T2b (kind 2): the project dialog and the notes window are open on a
+// T2b: the project dialog and the notes window are open on a
 // project whose only sessions are Bob's; deleting Bob deletes the project.
 // Closing them with OK, the name and notes typed, brings no project back,
 // in the next run either.

@@ -330,7 +330,7 @@ TEST_F(ClientsHeldByTheirWindows, ManagerDeletesTheRowsClients) {
     EXPECT_EQ(minutesOf("P4"), 30);
 }
 
-// Added after reading (kinds 1, 2): a client row of the held client's name
+// Added after reading: a client row of the held client's name
 // arrives from the other computer while the project dialog and the client
 // editor hold that client. One of the two takes " (Duplicate)" to stand
 // apart (the one whose UID sorts before the other's). The dialog's OK, its

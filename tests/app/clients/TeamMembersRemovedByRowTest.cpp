@@ -172,7 +172,7 @@ TEST_F(TeamMembersRemovedByRow, TheUsersOwnMemberInOtherCase) {
     EXPECT_EQ(billed("Plan"), "1:00 $0.00");
 }
 
-// F3 (kind 2): a member renamed while the window lists them. Sam takes Dana
+// F3: a member renamed while the window lists them. Sam takes Dana
 // Lee's name: the row that read "Dana Lee" from the start still stands for
 // Dana, and Sam's work is never what goes.
 TEST_F(TeamMembersRemovedByRow, RenamedWhileTheWindowListsThem) {

@@ -57,7 +57,7 @@ public:
     QStringList shown;
 };
 
-// A10 (kind 12): imported sessions on the account once each with their
+// A10: imported sessions on the account once each with their
 // hours; the lines of a cancelled import never.
 TEST_F(ImportedSessionsReachTheAccount, OnceEachWithTheirHoursAndNothingOfACancel) {
     dialogs.answers = {Answer::Cancel};

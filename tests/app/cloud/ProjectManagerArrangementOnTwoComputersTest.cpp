@@ -96,7 +96,7 @@ TEST_F(ProjectManagerArrangementOnTwoComputers, OtherComputer) {
     serveAsOther([this](const QString& line) { return carry(line); });
 }
 
-// C4, C5, B2, A2 (kind 12): the arrangement OK writes on one computer is the
+// C4, C5, B2, A2: the arrangement OK writes on one computer is the
 // arrangement the other computer's manager and menus show.
 TEST_F(ProjectManagerArrangementOnTwoComputers, TheOtherCopyShowsWhatOKArranged) {
     if (isOther())

@@ -281,7 +281,7 @@ TEST_F(FileSettingsFollowTheFileInUse, TheInvoiceSlotAndCloudUserAsAnotherProgra
     }
 }
 
-// A14 (kind 10): the block edited by hand with a line too few or too many
+// A14: the block edited by hand with a line too few or too many
 // (a moment deleted, a note typed in between, the whole block cut away).
 // Like any damaged file, it either opens with every session and a save and
 // a new open keep them, or is refused with a word to the user and left byte

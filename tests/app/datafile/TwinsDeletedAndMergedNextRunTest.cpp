@@ -15,7 +15,7 @@ namespace {
 
 class TwinsDeletedAndMergedNextRun : public LifeCycleFixture {};
 
-// C14, C22, C25 (kinds 1, 2, 9 and 12).
+// C14, C22, C25.
 TEST_F(TwinsDeletedAndMergedNextRun, EachRecordIsDeletedOrLiveAsLeftAndNotesAreAsTyped) {
     loadNewFile();
     auto upper = std::make_shared<Project>(QStringLiteral("Design"), QString());

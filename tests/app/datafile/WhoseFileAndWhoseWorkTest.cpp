@@ -387,7 +387,7 @@ TEST_F(WhoseFileAndWhoseWork, MakeThisMyFileGivesEveryMemberTheUsersInitialsToo)
     EXPECT_EQ(whoseWork(), work) << "in the next run";
 }
 
-// R2, M1 (kind 1): Bob's file merged into Ann's, which holds a Dana Lee of its
+// R2, M1: Bob's file merged into Ann's, which holds a Dana Lee of its
 // own (another address, billed at 90 on "Site"). Bob's "Web" joins Ann's;
 // Bob's Dana keeps her work and her 40 on it, Ann's Dana hers, the owner
 // stays Ann; the same after the save and the next run.
@@ -466,7 +466,7 @@ TEST_F(WhoseFileAndWhoseWork, AMergeOfNamesOnlyBringsNoRates) {
     EXPECT_TRUE(!web->EmployeeRates || web->EmployeeRates->isEmpty());
 }
 
-// (kind 2) A member of another person's file renamed by the user who opened it
+// A member of another person's file renamed by the user who opened it
 // as theirs: her work and her rate go with her under the new name, and the
 // file's owner stays Bob, after the save and the next run.
 TEST_F(WhoseFileAndWhoseWork, AMemberRenamedInAnotherPersonsFileKeepsHerWorkAndRate) {

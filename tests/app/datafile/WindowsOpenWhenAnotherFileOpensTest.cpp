@@ -108,7 +108,7 @@ protected:
     }
 };
 
-// C02, C03, C05, C08, C12 (kinds 1, 2): an editor holding a record of A, typed in
+// C02, C03, C05, C08, C12: an editor holding a record of A, typed in
 // and left unconfirmed, when B is opened. B is in memory as it is on disk,
 // and after a save and the next run still; A keeps its own values (the
 // typing never confirmed goes as a Cancel would take it).
@@ -202,7 +202,7 @@ TEST_F(WindowsOpenWhenAnotherFileOpens, NeitherFileTakesWhatWasTypedInTheOther) 
     }
 }
 
-// C10, C11 (kinds 2, 4): the same windows left open at File > New. The new
+// C10, C11: the same windows left open at File > New. The new
 // file holds only the default records, after the next run too; A keeps its
 // own values, and the project notes typed in their window (written as the
 // window closes) are in A, as the save before the close takes them.
@@ -262,7 +262,7 @@ TEST_F(WindowsOpenWhenAnotherFileOpens, ANewFileStartsEmptyAndTheFileLeftKeepsIt
     }
 }
 
-// C09 (kinds 2, 4): a value typed in the preferences window, left open on
+// C09: a value typed in the preferences window, left open on
 // its page, when B is opened: the setting holds it afterwards, B's records
 // stay B's and A's team is as it was. (A name typed there is dropped with
 // the file it was typed for: PrefWinEachWayOfClosing holds that.)
@@ -308,7 +308,7 @@ TEST_F(WindowsOpenWhenAnotherFileOpens, ThePreferencesTypedBeforeAnOpenAreKept) 
     }
 }
 
-// C15 (kind 4): the project notes window typed in, B opened, and the
+// C15: the project notes window typed in, B opened, and the
 // program killed before any other save. The next start, reading what the
 // last run wrote, goes to B, which holds B's records and none of the typing;
 // A holds the typing.
@@ -336,7 +336,7 @@ TEST_F(WindowsOpenWhenAnotherFileOpens, AKillAfterTheOpenFindsEachFileAsLeft) {
             delete t;
 }
 
-// C13, C14 (kinds 1, 2, 3): another person's file (a project "web", a case
+// C13, C14: another person's file (a project "web", a case
 // twin of A's "Web", and "Beta") merged while the project editor on A's Web
 // holds a typed name and the notes window on it holds typed notes; both then
 // confirmed. The merge joins "web" to Web (still so named while the new name
@@ -396,7 +396,7 @@ TEST_F(WindowsOpenWhenAnotherFileOpens, AMergeUnderOpenEditorsLeavesTheTypingOnI
     delete notes.data();
 }
 
-// C07, C01 beside it (kind 2): a report window and a notes window with
+// C07, C01 beside it: a report window and a notes window with
 // typing put away in the notification area, so hidden, when B is opened;
 // then every window shown again from the tray. No window comes back on A's
 // records: a report lists only sessions B holds, a notes window only a
@@ -447,7 +447,7 @@ TEST_F(WindowsOpenWhenAnotherFileOpens, WindowsPutAwayDoNotComeBackOnTheFileLeft
     delete notes.data();
 }
 
-// C02, C03, C12 (kinds 2, 4): a manager window made as the program makes it
+// C02, C03, C12: a manager window made as the program makes it
 // (deleted as it closes), its edit dialog up over it with something typed,
 // and a second copy hands over B inside that dialog's modal loop. The open
 // closes both; the manager's code after the dialog then runs on what is

@@ -145,7 +145,7 @@ public:
     QString other;
 };
 
-// O1, O2, O3, N1, Q1 (kinds 2, 4): each editor typed in and left, then the
+// O1, O2, O3, N1, Q1: each editor typed in and left, then the
 // file's life moves on. A keeps what was typed; B, whose S shares the UID,
 // keeps its own "b-notes" and hour, in memory and after its save.
 TEST_F(WorkInHandWhenTheFileMovesOn, TheTypingIsKeptInItsOwnFileAndNoOther) {
@@ -202,7 +202,7 @@ TEST_F(WorkInHandWhenTheFileMovesOn, TheTypingIsKeptInItsOwnFileAndNoOther) {
     }
 }
 
-// A1 (kinds 4, 9): an auto-save while an editor holds typing saves the data
+// A1: an auto-save while an editor holds typing saves the data
 // and leaves the editor as it was: the typing is still there, and once
 // confirmed it reaches the file.
 TEST_F(WorkInHandWhenTheFileMovesOn, AnAutoSaveLeavesTheEditorItsTyping) {
@@ -232,7 +232,7 @@ TEST_F(WorkInHandWhenTheFileMovesOn, AnAutoSaveLeavesTheEditorItsTyping) {
 
 namespace {
 
-// Q2, Q4 (kind 4): a close whose save fails asks the user. While the question
+// Q2, Q4: a close whose save fails asks the user. While the question
 // waits, S's notes are typed in the list's editor and left (the list stays
 // usable behind a question of the system's own). File > New's Cancel: the
 // program stays as it was, S timing again, its typing kept; a later save
@@ -304,7 +304,7 @@ TEST_F(WorkInHandWhenTheFileMovesOn, ACloseQuestionLeavesOrGivesUpTheTypingAsAns
 
 namespace {
 
-// O6, N2 (kinds 2, 4): an open or a new file given up at its first question
+// O6, N2: an open or a new file given up at its first question
 // leaves the file that was loaded in use. Open and New end the editing and
 // save before they ask (the owner question comes after that save, the new
 // file's place is asked before the close), so the typing is in A, in memory
@@ -365,7 +365,7 @@ TEST_F(WorkInHandWhenTheFileMovesOn, AnOpenOrNewGivenUpKeepsTheTypingInTheLoaded
     }
 }
 
-// A2 (kind 9): notes holding a CR LF, a no-break space, a line separator, a
+// A2: notes holding a CR LF, a no-break space, a line separator, a
 // tab and a character outside the BMP, opened in the list's editor and left
 // with Escape untouched while an auto-save runs: the notes stay exactly as
 // they were, in memory and in the file.
@@ -400,7 +400,7 @@ TEST_F(WorkInHandWhenTheFileMovesOn, NotesOpenedUntouchedThroughAnAutoSaveStayEx
     EXPECT_EQ(onDisk(dataPath()), notes + QStringLiteral(" / 5400"));
 }
 
-// A3 (kind 11): "1:30" typed on the list's duration is an hour and a half,
+// A3: "1:30" typed on the list's duration is an hour and a half,
 // with the auto-save coming after the whole or between its hours and its
 // minutes.
 TEST_F(WorkInHandWhenTheFileMovesOn, ADurationTypedAcrossAnAutoSaveIsWhatWasTyped) {
@@ -492,7 +492,7 @@ protected:
     bool toldOfRecovery() const { return askedAbout(QStringLiteral("Bellwick did not quit properly last time")); }
 };
 
-// K1, K2 (kind 4): notes typed and confirmed, then the program killed: the
+// K1, K2: notes typed and confirmed, then the program killed: the
 // start gives them back exactly. Typed in A and then B opened: B after the
 // kill is B, and A holds the typing, which the open saved.
 TEST_F(WorkInHandAndTheNextStart, AKillGivesTheTypingBackToItsOwnFileOnly) {
@@ -534,7 +534,7 @@ TEST_F(WorkInHandAndTheNextStart, AKillGivesTheTypingBackToItsOwnFileOnly) {
     }
 }
 
-// Q3, Q5 (kind 4): a quit whose save fails asks. Close Without Saving gives
+// Q3, Q5: a quit whose save fails asks. Close Without Saving gives
 // up the work since the last save, and the next start offers none of it
 // back from the journal; Try Again, once the disk takes writes, saves all of
 // it, also what came meanwhile through the bus or was typed in the list. An

@@ -87,7 +87,7 @@ protected:
 
 }  // namespace
 
-// A1-A4 (kinds 7, 12): "Travel", 40.00/h, with half an hour of work.
+// A1-A4: "Travel", 40.00/h, with half an hour of work.
 // Archived by the manager or by the edit dialog's "reports only" tick, with
 // or without the file saved and opened again: the next document holds no
 // Travel and no deletion of it. Brought back by the manager or by typing its
@@ -169,7 +169,7 @@ TEST_F(PhoneCategoriesAcrossTheArchive, ArchivedIsKeptBackAndBroughtBackIsSentAg
     }
 }
 
-// A5 (kinds 2, 12): the phone, sent "Travel" (40.00/h) before it was
+// A5: the phone, sent "Travel" (40.00/h) before it was
 // archived here, times an hour on it. The hour is filed under Travel at 40,
 // Travel stays archived, the next document sends the hour under Travel's
 // UID without sending Travel, and after a save and an open the hour is

@@ -85,7 +85,7 @@ TEST_F(PhoneDatesAcrossClockChanges, PairedPhoneDatesReopenAsTheSameMoments) {
     }
 }
 
-// E1 (kind 5, another zone): the data file saved in one zone and opened in
+// E1 (another zone): the data file saved in one zone and opened in
 // another, as a laptop carried across the ocean. Ann's phone's last sync and
 // Bo's phone's next-sync date come back as the same moments: read as the
 // same wall clock in the new zone, Berlin to New York would move them six
@@ -135,7 +135,7 @@ TEST_F(PhoneDatesAcrossClockChanges, PairedPhoneDatesReopenAsTheSameMomentsInAno
     }
 }
 
-// Case A1 (kind 5, another zone): a session changed here at 12:00 in Berlin
+// Case A1 (another zone): a session changed here at 12:00 in Berlin
 // (11:00 UTC), the file saved and opened in New York, where the phone's
 // change of it at 13:00 UTC arrives. The phone's is the later change and
 // stands; the session's last change read back as the same wall clock in New

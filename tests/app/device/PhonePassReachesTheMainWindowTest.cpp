@@ -9,7 +9,7 @@ namespace {
 using PhonePassReachesTheMainWindow = PhonePassIntoTheMainWindow;
 }  // namespace
 
-// Case G1 (kind 7): new sessions of Design, 600 s each, then two of them
+// Case G1: new sessions of Design, 600 s each, then two of them
 // deleted by the phone.
 TEST_F(PhonePassReachesTheMainWindow, TheListAndItsTotalsShowWhatThePassBrought) {
     const struct {

@@ -12,7 +12,7 @@ namespace {
 using PhoneRecordChangesReachTheMainWindow = PhonePassIntoTheMainWindow;
 }  // namespace
 
-// Case I2 (kind 7), for the records a session row shows besides its own.
+// Case I2, for the records a session row shows besides its own.
 TEST_F(PhoneRecordChangesReachTheMainWindow, NamesAndRatesShowAsAFreshBuildShowsThem) {
     const struct {
         const char* id;

@@ -72,7 +72,7 @@ public:
 };
 }  // namespace
 
-// Case D1 (kind 4): the phone deletes a record this computer never had (it
+// Case D1: the phone deletes a record this computer never had (it
 // made and deleted it between two syncs, or another copy sent it to a
 // second phone). The deletion is kept with the data file, so that when that
 // record arrives in the next run from a phone that had not heard of the
@@ -115,7 +115,7 @@ TEST_F(PhoneRecordsAcrossRuns, ADeletionOfARecordNotHereRefusesItInTheNextRun) {
     }
 }
 
-// Cases C1, P1, S3 (kind 1): "Acme" and "acme", "Design" and "design". The
+// Cases C1, P1, S3: "Acme" and "acme", "Design" and "design". The
 // phone renames the lower-case project, raises the lower-case category's
 // rate and moves one of "Acme"'s sessions to "acme", each by UID. Each change
 // lands on the record of that UID only: the other twin keeps its name, its
@@ -170,7 +170,7 @@ TEST_F(PhoneRecordsAcrossRuns, AChangeToOneOfTwoCaseTwinsLandsOnItsUIDOnly) {
     }
 }
 
-// Case N6 (kinds 6, 10): the name (and key) a phone gives in its hello come
+// Case N6: the name (and key) a phone gives in its hello come
 // from outside: line ends, a leading "=", 20,000 characters, a non-BMP
 // character at the end. The data file keeps each device with its name, key
 // and permission, and the records written after the devices' block still

@@ -133,7 +133,7 @@ TEST_F(PhoneWorkAcrossACloudSignIn, WorkBroughtWhileSignedOutReachesTheAccount) 
     EXPECT_EQ(onTheServer(QStringLiteral("phone away")), 2);
 }
 
-// A5, A4 (kind 3 and 4): signed out with phone sync on, the phone's document
+// A5, A4: signed out with phone sync on, the phone's document
 // of 400 sessions is being applied when the user signs in. Every session the
 // pass applied is in the account; the ones it did not are asked of the phone
 // again (its sync date stays), and once the user goes back to phone sync and
@@ -184,7 +184,7 @@ TEST_F(PhoneWorkAcrossACloudSignIn, ASignInDuringThePhonesPassLosesNothing) {
     EXPECT_EQ(onTheServer(prefix), kSessions);
 }
 
-// A10 (kind 2 and 12): the data file was last used with Bo's account; the
+// A10: the data file was last used with Bo's account; the
 // user signed out to phone sync, and signs in as Ann ("Switch users?": Yes)
 // while the phone's document is being applied. The switch puts Bo's file
 // away: none of the phone's sessions lands in Ann's file or account, and

@@ -134,7 +134,7 @@ TEST_F(PhoneWorkAgainstTheFileOnDisk, DiscardedAfterTheFailureThePhoneBringsItAg
     EXPECT_EQ(qint64(phone()->LastSynced().UnixSeconds()), until);
 }
 
-// B1 (kind 12): File > New after the phone's sync. The new file never held
+// B1: File > New after the phone's sync. The new file never held
 // the phone's work: it knows no phone, so the phone's next hello is a new
 // pairing, asked of the user and asked for everything, not only for what the
 // phone did since its sync into the other file.
@@ -151,7 +151,7 @@ TEST_F(PhoneWorkAgainstTheFileOnDisk, ANewFileAsksThePhoneForEverything) {
     EXPECT_EQ(app->SyncKeyKeeper->GetNumberOfDevices(), 0) << "the other file's pairing came along";
 }
 
-// D3 (kind 4): a second phone that has not synced since the first brought
+// D3: a second phone that has not synced since the first brought
 // its work keeps its earlier next-sync date across a save and reopen, so
 // that its next document still holds that work.
 TEST_F(PhoneWorkAgainstTheFileOnDisk, TheOtherPhonesNextSyncDateOutlivesAReopen) {
@@ -181,7 +181,7 @@ struct Opened {
 class ABackupCopyOpenedInItsPlace : public PhoneWorkAgainstTheFileOnDisk,
                                     public ::testing::WithParamInterface<Opened> {};
 
-// D2 (kind 4): a copy of the file made before the phone's sync, opened in
+// D2: a copy of the file made before the phone's sync, opened in
 // its place as a backup is restored: the copy holds neither session. Opened
 // by its path it keeps the phone's older sync date; through File > Open the
 // phone is asked again, and for everything. Either way the phone sends both

@@ -266,7 +266,7 @@ TEST_F(ImportBesideTheUsersWork, TheFileReadAgainOrClosedWhileTheQuestionIsOpen)
     }
 }
 
-// A11 (kind 8, added after reading the commit step): a member with a rate of
+// A11 (added after reading the commit step): a member with a rate of
 // her own in the project. Her imported hours, the line naming her and the
 // next line that carries her on, are billed at her 80 an hour, the user's own
 // at the category's 60; the same after the next start.

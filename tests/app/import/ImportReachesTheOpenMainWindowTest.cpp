@@ -15,7 +15,7 @@ namespace {
 
 using ImportReachesTheOpenMainWindow = ImportFixture<MainWindowProgram>;
 
-// Case G2 (kind 7): n lines of Design, ten minutes each, the day before.
+// Case G2: n lines of Design, ten minutes each, the day before.
 TEST_F(ImportReachesTheOpenMainWindow, TheListAndItsTotalsShowTheImportedSessions) {
     const struct {
         int lines;

@@ -387,7 +387,7 @@ TEST_F(OtherWritersWhileTheFileIsAsked, WorkWhileTheTroubleMessageWaitsReachesTh
     EXPECT_EQ(back->GetTimeUnrounded(), 600);
 }
 
-// A6, A2 (kinds 2 and 4): a large phone document whose pass, parsed on its
+// A6, A2: a large phone document whose pass, parsed on its
 // worker and applied in slices, is still under way when the user lets
 // another person's file open. None of it may land in that file; the file
 // left holds either all of it with the phone's new sync date, or none with
@@ -439,7 +439,7 @@ TEST_F(OtherWritersWhileTheFileIsAsked, APhonePassUnderWayWhenAnotherFileOpens) 
         << ", last synced " << lastSynced << ")";
 }
 
-// D4 (kinds 4 and 5): the quit's save fails and "Your data could not be
+// D4: the quit's save fails and "Your data could not be
 // saved." waits; meanwhile a timer is started from the tray (the quit had
 // already stopped the timers) and runs 5 minutes; the disk takes writes
 // again and the user answers Try Again. With cloud sync off a quit leaves no

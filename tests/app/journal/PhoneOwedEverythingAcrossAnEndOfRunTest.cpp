@@ -58,7 +58,7 @@ protected:
 
 }  // namespace
 
-// A4, C3 (kind 4), added after the first run: the Done tick's path too.
+// A4, C3, added after the first run: the Done tick's path too.
 TEST_P(PhoneOwedEverythingAcrossAnEndOfRun, ThePhonesNextSyncIsStillTheWholeSet) {
     const Asked& row = GetParam();
     auto web = loadNewFile();

@@ -58,7 +58,7 @@ protected:
 
 }  // namespace
 
-// C8, C10, C11 (kind 4): phone A's pending date, lowered by phone B's pass
+// C8, C10, C11: phone A's pending date, lowered by phone B's pass
 // while A's sync was under way, through a save, a kill and the next run.
 TEST_P(PhonesSyncingAtOnceAcrossAnEndOfRun, TheOtherPhoneIsStillSentTheSession) {
     const Interruption& row = GetParam();

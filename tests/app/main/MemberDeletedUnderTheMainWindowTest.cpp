@@ -22,7 +22,7 @@ protected:
     }
 };
 
-// T6 (kind 7): Bob's 40 minutes of Review on Web (left unrounded, $40.00 at
+// T6: Bob's 40 minutes of Review on Web (left unrounded, $40.00 at
 // $60/h) make Web 2:25 / $170.00; deleting Bob in Edit Team... brings Web
 // back to 1:45 / $130.00 in the open list, and Bob's session row goes.
 TEST_F(MemberDeletedUnderTheMainWindow, TheListDropsTheMembersWork) {

@@ -338,7 +338,7 @@ TEST_F(MoneyFormsKeysAndRights, TheRateSheetsTotalIsTheRowsMoneyForEveryKindOfRa
     }
 }
 
-// 13m-P1 (kinds 2 and 3): the project's owner takes away the right to see
+// 13m-P1: the project's owner takes away the right to see
 // its money (a sync brings the team's new rights) while a money sheet or the
 // expense window is open. What the user types there afterwards is not
 // stored: the rate of their session, a colleague's expense amount, a new
@@ -448,7 +448,7 @@ TEST_F(MoneyFormsKeysAndRights, MoneyTypedAfterTheRightToItWentIsNotStored) {
     }
 }
 
-// 13m-W1 (kind 7): the expense window names the project the expense will go
+// 13m-W1: the expense window names the project the expense will go
 // to: after its project is renamed, or merged into another, while the window
 // is open, it names the project as it is now, and the expense lands there.
 TEST_F(MoneyFormsKeysAndRights, TheExpenseWindowNamesTheProjectItWillFileInto) {

@@ -81,7 +81,7 @@ TEST_F(RetroactiveMinutesAgo, SwitchAsOfMinutesAgoHandsOverThatLongBeforeNow) {
     }
 }
 
-// C8 (kind 2): the timer the panel was opened for is deleted meanwhile (from
+// C8: the timer the panel was opened for is deleted meanwhile (from
 // the list, another window or a sync): Done brings no deleted session back,
 // in memory or in the saved file.
 TEST_F(RetroactiveMinutesAgo, ATimerDeletedWhileThePanelShowsStaysDeleted) {
@@ -102,7 +102,7 @@ TEST_F(RetroactiveMinutesAgo, ATimerDeletedWhileThePanelShowsStaysDeleted) {
     }
 }
 
-// C5 (kind 5): midnight passes while the panel shows, and the program's
+// C5: midnight passes while the panel shows, and the program's
 // check for a new day refreshes the window: the start typed before midnight
 // is the one the timer takes, and the stop typed before it the one it ends
 // at.

@@ -72,7 +72,7 @@ protected:
     }
 };
 
-// A1, A4, D1 with a merge (kinds 3, 7): M Alpha, M Beta, M Gamma, M Delta in
+// A1, A4, D1 with a merge: M Alpha, M Beta, M Gamma, M Delta in
 // that order are saved, and a copy of the file is taken. Ten minutes later
 // the user puts Gamma first with a divider under it and archives Beta in the
 // manager, and saves. Merging the copy, then a file of Dana Lee's, leaves

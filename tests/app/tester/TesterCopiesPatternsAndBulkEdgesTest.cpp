@@ -178,7 +178,7 @@ TEST_F(TesterCopiesPatternsAndBulkEdges, MakeGUIDsAppendsBareUIDsBelowTheOutput)
     }
 }
 
-// B7 (kind 7): a main window showing the project hears of the bulk insert:
+// B7: a main window showing the project hears of the bulk insert:
 // its list holds the new sessions as a freshly built list does.
 TEST_F(TesterCopiesPatternsAndBulkEdges, BulkSessionsReachTheOpenMainWindow) {
     ASSERT_NO_FATAL_FAILURE(openDesignAfterArchivedProjects());

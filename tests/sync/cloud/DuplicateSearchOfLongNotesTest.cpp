@@ -23,7 +23,7 @@ protected:
     }
 };
 
-// Case C20 (kinds 9, 10): notes at, past and far past the limit, with a
+// Case C20: notes at, past and far past the limit, with a
 // character outside the BMP across the cut; each session is found by the
 // notes it holds, and never as its own duplicate.
 TEST_F(DuplicateSearchOfLongNotes, ASessionIsFoundByItsWholeNotes) {

@@ -66,7 +66,7 @@ TEST_F(ExpensesAndRatesChangedOnBothComputers, OtherComputer) {
     serveAsOther([this](const QString& line) { return run(line); });
 }
 
-// C3, C8, C10 (kinds 3, 8, 12). Every row starts from project P, categories
+// C3, C8, C10. Every row starts from project P, categories
 // X (50.00) and Y (60.00), the expense "e" of 12.50 in P with Y and the
 // sessions a and b of ten minutes in P with X (8.33 each). B changes at
 // +0 s, A at +100 s; then each syncs the given number of times, A first or
@@ -212,7 +212,7 @@ TEST_F(ExpensesAndRatesChangedOnBothComputers, DISABLED_BothCopiesHoldTheSameMon
     runTable(2);
 }
 
-// C7, C8 with a kill (kinds 3, 4): B changes the amount and the rate and
+// C7, C8 with a kill: B changes the amount and the rate and
 // syncs; A changes both later, runs one cycle, which meets B's older values,
 // and is killed before any other: nothing more is written. After A starts
 // again and each syncs, A's later values stand on both.

@@ -50,7 +50,7 @@ TEST_F(NamesSwappedOnTwoComputers, OtherComputer) {
     serveAsOther([this](const QString& line) { return run(line); });
 }
 
-// C14, C15 (kinds 1, 3, 12). Every row starts from projects P, Q and R,
+// C14, C15. Every row starts from projects P, Q and R,
 // clients K and L (P of K, Q of L), categories X (50.00) and Y (60.00), and
 // sessions a and b (P, X) and c (Q, Y). A renames; meanwhile B adds session
 // "new" to P with X, gives a the notes "a2" and, where the row says so,

@@ -35,7 +35,7 @@ protected:
     }
 };
 
-// B6 (kind 12, added after reading the code): the category's 90.00 shown or
+// B6 (added after reading the code): the category's 90.00 shown or
 // hidden, and the client arrived or held back, on Ann's copy, for each owner
 // and team.
 TEST_F(OwnersCategoryRates, TheOwnerSeesHerCategorysRateAndClientWhateverHerTeamRowSays) {

@@ -52,7 +52,7 @@ TEST_F(PhoneAndOtherComputerWithinAMinute, OtherComputer) {
     });
 }
 
-// Cases D1 to D3 (kinds 3 and 12): four sessions, one a row. A edits at 220
+// Cases D1 to D3: four sessions, one a row. A edits at 220
 // or 240 s; the phone's edit is stamped 220 or 240 s and reaches B at 250 s,
 // before B's sync at 255 s, or at 260 s, after it.
 TEST_F(PhoneAndOtherComputerWithinAMinute, TheLaterEditStandsInEitherOrder) {

@@ -53,7 +53,7 @@ TEST_F(PhoneChangeAgainstAnEditOnTheOtherComputer, OtherComputer) {
     });
 }
 
-// 06r16-D3 (kinds 3 and 12)
+// 06r16-D3
 TEST_F(PhoneChangeAgainstAnEditOnTheOtherComputer, ThePhonesLaterChangeStandsOnBoth) {
     if (isOther())
         GTEST_SKIP();

@@ -73,7 +73,7 @@ TEST_F(PhoneDeletionAgainstAnEditOnTheOtherComputer, OtherComputer) {
     });
 }
 
-// Cases P1 to P4 (kinds 3 and 12): a session a row. A edits at 220 or 240 s
+// Cases P1 to P4: a session a row. A edits at 220 or 240 s
 // (or not at all) and syncs at 245 s; the phone's deletion is dated 230 or
 // 240 s and reaches B at 250 s, before B's sync at 255 s, or at 260 s, after
 // it.

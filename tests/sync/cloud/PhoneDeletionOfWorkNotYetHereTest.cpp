@@ -71,7 +71,7 @@ TEST_F(PhoneDeletionOfWorkNotYetHere, OtherComputer) {
     });
 }
 
-// E1, E2 (kinds 4 and 12): A makes the sessions at 100 s and syncs; A edits
+// E1, E2: A makes the sessions at 100 s and syncs; A edits
 // E2's at 200 s and syncs at 205 s. The phone's deletions are dated 150 s and
 // reach B at 250 s, before B has synced since A made the sessions; B syncs at
 // 255 s, A at 270 s, B again at 280 s.

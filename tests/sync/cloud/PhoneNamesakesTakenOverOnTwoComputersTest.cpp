@@ -66,7 +66,7 @@ TEST_F(PhoneNamesakesTakenOverOnTwoComputers, OtherComputer) {
     });
 }
 
-// Case C7 (kinds 1, 12): one category and one project on both copies, under
+// Case C7: one category and one project on both copies, under
 // the phone's names and rate, with both sessions filed under them.
 TEST_F(PhoneNamesakesTakenOverOnTwoComputers, BothComputersKeepOneOfEach) {
     if (isOther())

@@ -167,7 +167,7 @@ TEST_F(ProjectWorkAcrossCopies, ExpensesArriveWithTheirAmountsAndTaxMarks) {
     stopOther();
 }
 
-// B3 (kind 12): A moves an expense to another project while B, not yet
+// B3: A moves an expense to another project while B, not yet
 // told, changes the same expense (its amount, its notes). Once both have
 // synced, both copies hold the one expense, in the project A moved it to,
 // with B's change.

@@ -94,7 +94,7 @@ TEST_F(TimedCalendarImportOnTwoComputers, OtherComputer) {
     });
 }
 
-// 06r15-A6, 06r16-D5 (kind 12): A keeps its import with 30 minutes, and the
+// 06r15-A6, 06r16-D5: A keeps its import with 30 minutes, and the
 // import, once up, takes the place of B's own 10-minute session of the event
 // there; both copies end with one session of the event, with A's half hour.
 TEST_F(TimedCalendarImportOnTwoComputers, BothCopiesKeepTheTimedWork) {
@@ -111,7 +111,7 @@ TEST_F(TimedCalendarImportOnTwoComputers, BothCopiesKeepTheTimedWork) {
     stopOther();
 }
 
-// 06r16-D5b (kind 12), left: both computers imported another program's event;
+// 06r16-D5b, left: both computers imported another program's event;
 // A's import, of the lower UID, is timed when B's arrives, so A keeps it and
 // passes B's row over. B keeps its own import, of the higher UID, and passes
 // A's over as the lower one, so the copies stay apart: A one session of 30

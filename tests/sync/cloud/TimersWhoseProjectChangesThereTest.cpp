@@ -16,7 +16,7 @@ TEST_F(TimersWhoseProjectChangesThere, OtherComputer) {
     serveAsOther();
 }
 
-// A1, A2, A3 across two computers (kinds 2 and 12): one row a project of its
+// A1, A2, A3 across two computers: one row a project of its
 // own, "T<k> Work" timed here from 10 s (a session of 600 s made at 0 s,
 // carried on), the change made there at 100 s.
 TEST_F(TimersWhoseProjectChangesThere, TheTimerRunsOnAndIsStoppedWhereItIsNow) {

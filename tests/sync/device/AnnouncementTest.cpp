@@ -181,7 +181,7 @@ TEST_F(AnnouncementTest, FollowsDeviceSync) {
     EXPECT_EQ(groupsMade(*bus), 2);
 }
 
-// Added case A4 (kind 6): the computer's name is announced as one DNS label,
+// Added case A4: the computer's name is announced as one DNS label,
 // which the daemon takes only up to 63 bytes of UTF-8. A longer name (a
 // pretty host name such as "Ana María's ThinkPad ... 😀") is announced cut to
 // the label by whole characters, never refused, or no phone finds this

@@ -351,7 +351,7 @@ TEST_F(ConversationTest, ClockDatesAndDocuments) {
              ASSERT_TRUE(waitUntil([&] { return sessionsOf("from the phone") == 1; }));
              EXPECT_EQ(msgs().filter("Received XML...").size(), 1);
          }},
-        // Case B2 (kind 9): cut inside the two bytes of an e acute, inside
+        // Case B2: cut inside the two bytes of an e acute, inside
         // the four of an emoji, and before the last byte.
         {"a document cut inside its characters",
          accepted,
@@ -409,7 +409,7 @@ TEST_F(ConversationTest, ClockDatesAndDocuments) {
 // A phone's deletions without a date delete the records here and are filed
 // at the time they were applied, so the next phone's document of the
 // changes since yesterday carries them, and that phone deletes them too.
-// D4 (kind 1): a paired phone is known by its key whatever name it gives.
+// D4: a paired phone is known by its key whatever name it gives.
 // "My Phone" (K-1, allowed, synced 50 s ago) renamed "Dana's iPad", or
 // giving the name of another paired phone ("Tablet", K-2, refused): no
 // dialog, no new pairing, K-1's own last sync asked from (now - 51), and

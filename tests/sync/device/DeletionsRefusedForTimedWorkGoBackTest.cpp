@@ -6,7 +6,7 @@
 
 class DeletionsRefusedForTimedWorkGoBack : public DeviceSyncFixture {};
 
-// Case D1 (kinds 2, 12): the timer runs (or is paused) on a session of
+// Case D1: the timer runs (or is paused) on a session of
 // "Design" when the phone deletes the session or the project; the user
 // stops it a minute later, and the phone asks for what changed since its
 // sync.

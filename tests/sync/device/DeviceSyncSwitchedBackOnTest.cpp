@@ -20,7 +20,7 @@ protected:
 
 }  // namespace
 
-// D3, D4 (kind 6): the old port is another program's when device sync comes
+// D3, D4: the old port is another program's when device sync comes
 // back on; the server listens elsewhere, announces that port, once, and a
 // phone syncs through it.
 TEST_F(DeviceSyncSwitchedBackOn, ThePortTakenMeanwhileIsLeftToItsProgram) {
@@ -55,7 +55,7 @@ TEST_F(DeviceSyncSwitchedBackOn, ThePortTakenMeanwhileIsLeftToItsProgram) {
     EXPECT_FALSE(otherProgram.hasPendingConnections());
 }
 
-// A6 (kind 1): with only the QuickStart menu synced, of "Design" (on the
+// A6: with only the QuickStart menu synced, of "Design" (on the
 // menu) and "design" (not), the phone gets the first with its session, is
 // told to drop the second, and a phone session naming Design's UID lands on
 // Design alone.

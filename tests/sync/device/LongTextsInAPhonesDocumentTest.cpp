@@ -27,7 +27,7 @@ protected:
 
 }  // namespace
 
-// Case C1 at its limits (kinds 9, 10).
+// Case C1 at its limits.
 TEST_F(LongTextsInAPhonesDocument, AreAppliedWithTheRestOfTheDocument) {
     auto acme = newProject(QStringLiteral("Acme"));
     const struct {

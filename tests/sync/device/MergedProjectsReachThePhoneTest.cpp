@@ -41,7 +41,7 @@ protected:
 
 }  // namespace
 
-// Case H1 (kind 12): merged once, and merged on again (A into B, B into C),
+// Case H1: merged once, and merged on again (A into B, B into C),
 // each after the phone's last sync; the sessions were last changed before it.
 TEST_F(MergedProjectsReachThePhone, TheMergedSessionsGoWithTheDeletion) {
     const struct {

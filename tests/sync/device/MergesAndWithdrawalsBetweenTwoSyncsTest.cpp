@@ -86,7 +86,7 @@ TEST_F(MergesAndWithdrawalsBetweenTwoSyncs, AMergeReachesThePhoneAsItsWorkUnderT
         EXPECT_TRUE(elementOf(sent, "o", kept).isEmpty()) << kept.toStdString() << "\n" << sent.toStdString();
 }
 
-// D7b, D8, D8b, D9 (kinds 2 and 12): the phone, not yet told of the merges,
+// D7b, D8, D8b, D9: the phone, not yet told of the merges,
 // deletes the merged records, edits work under them, or logs new work on
 // them. The records kept and all their work stay; the phone's work lands
 // under them and bills at the kept category's rate.
@@ -141,7 +141,7 @@ TEST_F(MergesAndWithdrawalsBetweenTwoSyncs, APhoneNotYetToldOfAMergeChangesOnlyW
     }
 }
 
-// D1, D1b, D5 (kind 7): billed work while billed work is not synced leaves
+// D1, D1b, D5: billed work while billed work is not synced leaves
 // the phone as a deletion; unticked again, it goes back to the phone whole.
 TEST_F(MergesAndWithdrawalsBetweenTwoSyncs, BilledWorkLeavesThePhoneAndComesBackWhenUnticked) {
     app->Prefs->WinPrefiPhoneIncludeInvoiced = false;

@@ -15,7 +15,7 @@ protected:
     }
 };
 
-// C9, C12 (kind 12): the phone deletes, after our last change, a session or
+// C9, C12: the phone deletes, after our last change, a session or
 // expense it was not given; an unbilled one of our own goes, as before.
 TEST_F(PhoneDeletionsOfWorkItWasNotGiven, StaysWithItsHoursAndAmount) {
     auto acme = newProject(QStringLiteral("Acme"));
@@ -100,7 +100,7 @@ TEST_F(NewWorkFromThePhone, IsThisMembersAndAnExpenseHasNoHours) {
     EXPECT_EQ(e->ExpenseAmount(), Currency::fromCents(1999));
 }
 
-// C19 (kind 12): a session the phone holds is given here to another member
+// C19: a session the phone holds is given here to another member
 // after the phone's last sync. The phone is told to drop it, as it is told of
 // billed work, rather than keep showing hours that are no longer this
 // member's; its echo of that deletion leaves the session with Bob.

@@ -15,7 +15,7 @@ protected:
     static QByteArray undated(const QString& uid) { return "<o uid=\"" + uid.toUtf8() + "\"/>"; }
 };
 
-// D41-20 .. D41-24 (kinds 3 and 12).
+// D41-20 .. D41-24.
 TEST_F(PhoneDeletions, ARecordChangedHereSinceThePhoneDeletedItStays) {
     const qint64 deleted = nowUnix(-3600);  // on the phone
     const struct {
@@ -75,7 +75,7 @@ TEST_F(PhoneDeletions, ARecordChangedHereSinceThePhoneDeletedItStays) {
     }
 }
 
-// D41-25 (kind 12): the phone deletes a project while a session of it is
+// D41-25: the phone deletes a project while a session of it is
 // changed here afterwards: the project stays with all its sessions, and all
 // of it goes back to the phone.
 TEST_F(PhoneDeletions, AProjectStaysWhenOneOfItsSessionsChangedHereSince) {

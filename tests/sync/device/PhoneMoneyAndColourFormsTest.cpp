@@ -16,7 +16,7 @@ protected:
 };
 }  // namespace
 
-// Case A2 (kinds 6, 11): rates and amounts.
+// Case A2: rates and amounts.
 TEST_F(PhoneMoneyAndColourForms, AnAmountInAnotherNumberFormIsRefused) {
     auto design = newProject(QStringLiteral("Design"));
     const QByteArray project = design->UID().toUtf8();
@@ -73,7 +73,7 @@ TEST_F(PhoneMoneyAndColourForms, AnAmountInAnotherNumberFormIsRefused) {
     }
 }
 
-// Beside case A2 (kinds 6, 11): a length grouped as people write it
+// Beside case A2: a length grouped as people write it
 // ("5,400" seconds) would be read as 5 seconds, an hour and a half lost.
 TEST_F(PhoneMoneyAndColourForms, ALengthInAnotherNumberFormIsRefused) {
     auto design = newProject(QStringLiteral("Design"));
@@ -102,7 +102,7 @@ TEST_F(PhoneMoneyAndColourForms, ALengthInAnotherNumberFormIsRefused) {
     }
 }
 
-// Case B3 (kind 6): colour texts. One that is no colour refuses the element
+// Case B3: colour texts. One that is no colour refuses the element
 // (logged), as a number out of its range does; an empty one names no colour
 // and leaves ours, as a phone that leaves the colour out means it.
 TEST_F(PhoneMoneyAndColourForms, AColourThatIsNoColourLeavesOursAsItWas) {

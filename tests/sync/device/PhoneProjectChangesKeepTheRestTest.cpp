@@ -10,7 +10,7 @@
 
 class PhoneProjectChangesKeepTheRest : public DeviceSyncFixture {};
 
-// Case C24 (kinds 3 and 9).
+// Case C24.
 TEST_F(PhoneProjectChangesKeepTheRest, OnlyWhatThePhoneCarriesChanges) {
     const struct {
         const char* id;

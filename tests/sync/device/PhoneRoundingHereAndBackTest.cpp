@@ -148,7 +148,7 @@ TEST_F(PhoneRoundingHereAndBack, ARoundedSessionEditedOnThePhone) {
     }
 }
 
-// R10 (kinds 6, 10): the last rounding as text from the phone is the number
+// R10: the last rounding as text from the phone is the number
 // it begins with; one element whose rounding cannot be (more than its whole
 // length) costs only itself, the work before and after it in the document
 // is applied.

@@ -21,7 +21,7 @@ protected:
     }
 };
 
-// Cases R7, R8 (kinds 1, 2): "Design" (1 h, a favourite), "Web" (2 h) and
+// Cases R7, R8: "Design" (1 h, a favourite), "Web" (2 h) and
 // "Print" (30 min, on the extras menu, so off the regular one); the phone
 // gives them the names in the row, all in one document.
 TEST_F(PhoneSwapsRecordNames, EachProjectKeepsItsWorkAndItsMenuEntriesUnderItsNewName) {
@@ -101,7 +101,7 @@ TEST_F(PhoneSwapsRecordNames, EachProjectKeepsItsWorkAndItsMenuEntriesUnderItsNe
     }
 }
 
-// Case C6 (kind 1): "Travel" at 50 an hour and "Meals" at 20, each with an
+// Case C6: "Travel" at 50 an hour and "Meals" at 20, each with an
 // hour of work; the phone swaps their names, keeping each one's rate.
 TEST_F(PhoneSwapsRecordNames, EachCategoryKeepsItsRateAndWorkUnderItsNewName) {
     auto travel = newCategory(QStringLiteral("Travel"), Currency::fromUnits(50));

@@ -21,7 +21,7 @@ class PhonesPairedAgain : public PeerFixture, public ::testing::WithParamInterfa
 
 }  // namespace
 
-// C14, C15, C16 (kinds 2, 12).
+// C14, C15, C16.
 TEST_P(PhonesPairedAgain, TheReturningPhoneGetsWhatTheOtherBroughtMeanwhile) {
     using namespace step;
     const PairedAgain& row = GetParam();

@@ -20,7 +20,7 @@ protected:
     }
 };
 
-// W41-01 .. W41-04 (kind 12): the phone held the session before its project
+// W41-01 .. W41-04: the phone held the session before its project
 // was withdrawn; after the withdrawal it deletes the session (alone, or with
 // the project, as a phone dropping a project does).
 TEST_F(SessionsOfWithdrawnProjects, APhonesDeletionOfTheirSessionsKeepsTheHours) {
@@ -87,7 +87,7 @@ TEST_F(SessionsOfWithdrawnProjects, APhonesDeletionOfTheirSessionsKeepsTheHours)
     }
 }
 
-// W41-07 .. W41-09 (kind 12): a session the phone holds is moved here into a
+// W41-07 .. W41-09: a session the phone holds is moved here into a
 // withdrawn project. The phone is told to drop it, as it is told of billed
 // work, rather than keep showing its hours under the project it left; and
 // the phone's echo of that deletion leaves it here.

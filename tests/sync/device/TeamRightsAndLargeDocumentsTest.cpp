@@ -94,7 +94,7 @@ protected:
     }
 };
 
-// A5, A2 (kinds 3 and 12): Ann's 2 h at 55.25 in a team project whose money
+// A5, A2: Ann's 2 h at 55.25 in a team project whose money
 // she may not see went to her phone at 0. Then the owner lets her see rates.
 // The next document gives the phone the session at 55.25; and an edit the
 // phone made of its old copy (rate 0) before it heard of the change renames
@@ -198,7 +198,7 @@ TEST_F(TeamRightsAndLargeDocuments, CategoryRatesShownAgainBetweenTwoSyncs) {
     }
 }
 
-// B5 (kind 1): a session sent to Ann's phone is passed to Bob here. The phone
+// B5: a session sent to Ann's phone is passed to Bob here. The phone
 // then edits its copy: the notes change, the session stays Bob's, and the
 // next document no longer carries it.
 TEST_F(TeamRightsAndLargeDocuments, AnEditOfWorkPassedToAnotherMemberLeavesItTheirs) {

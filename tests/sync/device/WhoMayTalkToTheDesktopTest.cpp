@@ -52,7 +52,7 @@ protected:
     }
 };
 
-// A1-A6, A10, B2 (kind 1), E1: a device the user did not allow sends its hello
+// A1-A6, A10, B2, E1: a device the user did not allow sends its hello
 // and, in the same write, the rest of a sync with an hour of work. None of
 // it lands, and nothing but the refusal goes back to it; the user's own
 // phone ("My Phone", K-1) keeps its permission. The last row, the allowed
@@ -306,7 +306,7 @@ TEST_F(WhoMayTalkToTheDesktopTest, OnePhoneKeyOnTwoConnections) {
     EXPECT_TRUE(dialogs.asked.isEmpty());
 }
 
-// A9 (kinds 2, 3): a stranger's first contact waits on the permission
+// A9: a stranger's first contact waits on the permission
 // dialog while the user's phone is midway through a sync; the phone goes on
 // and its hour lands, and the user's "Don't Sync" for the stranger, given
 // while the phone still waits at its date request, neither stops the
@@ -339,7 +339,7 @@ TEST_F(WhoMayTalkToTheDesktopTest, AStrangerRefusedWhileThePhoneSyncs) {
     EXPECT_EQ(qint64(app->SyncKeyKeeper->GetDeviceByKey("K-1")->LastSynced().UnixSeconds()), nowUnix());
 }
 
-// E2 (kind 4): a stranger refused with "Don't Sync" stays refused after the
+// E2: a stranger refused with "Don't Sync" stays refused after the
 // paired devices are saved and read again (as at the next start): its repeat
 // hello with an hour of work is dropped, nothing lands, and the own phone
 // still syncs without a question.

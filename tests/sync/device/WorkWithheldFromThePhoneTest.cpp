@@ -15,7 +15,7 @@ protected:
     }
 };
 
-// H41-01 .. H41-03 (kind 12): the phone deletes a project; the project's
+// H41-01 .. H41-03: the phone deletes a project; the project's
 // sessions it never held stay here with their hours.
 TEST_F(WorkWithheldFromThePhone, AProjectsDeletionKeepsTheSessionsThePhoneWasNotSent) {
     const qint64 deleted = nowUnix(-3600);
@@ -74,7 +74,7 @@ TEST_F(WorkWithheldFromThePhone, AProjectsDeletionKeepsTheSessionsThePhoneWasNot
     }
 }
 
-// H41-04 .. H41-06 (kinds 3 and 12): billed work held back from the phone is
+// H41-04 .. H41-06: billed work held back from the phone is
 // not changed by a copy the phone kept from before it was billed, even a
 // copy edited after the billing.
 TEST_F(WorkWithheldFromThePhone, BilledWorkHeldBackKeepsItsHoursAndAmount) {

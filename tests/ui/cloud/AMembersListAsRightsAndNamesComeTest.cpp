@@ -113,7 +113,7 @@ protected:
     QPointer<MainWindow> window;
 };
 
-// B1, B2 (kinds 7, 8): the right to see rates taken away while the list is
+// B1, B2: the right to see rates taken away while the list is
 // open hides every amount and the list's total; given back, the amounts and
 // the total of 170.00 are shown again, in the same open window.
 TEST_F(AMembersListAsRightsAndNamesCome, AmountsAndTheTotalFollowTheRightToSeeRates) {
@@ -134,7 +134,7 @@ TEST_F(AMembersListAsRightsAndNamesCome, AmountsAndTheTotalFollowTheRightToSeeRa
     EXPECT_TRUE(faceBecomes(shown)) << face().toStdString();
 }
 
-// F1 (kind 7): Bo's session came before Bo's member row. The open list never
+// F1: Bo's session came before Bo's member row. The open list never
 // gives it Ann's initials, and shows Bo's once his row arrives.
 TEST_F(AMembersListAsRightsAndNamesCome, AColleaguesSessionTakesHisInitialsWhenHisRowArrives) {
     ASSERT_NO_FATAL_FAILURE(download("1", "1", false));

@@ -139,7 +139,7 @@ TEST_F(RetroactivePanel, MinutesTypedInEveryForm) {
     EXPECT_FALSE(panel->ArrowMinutesAgo->isVisible());
 }
 
-// C2 (kind 11): forms of "minutes ago" people type with blanks, units in
+// C2: forms of "minutes ago" people type with blanks, units in
 // words, marks of direction or a range: each is the time meant, never
 // another number of minutes.
 TEST_F(RetroactivePanel, MinutesTypedWithBlanksWordsAndMarks) {

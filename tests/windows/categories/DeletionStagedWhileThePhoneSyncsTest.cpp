@@ -39,7 +39,7 @@ protected:
     std::optional<ModalScript> modal;
 };
 
-// C1 with a phone (kinds 2, 12): Travel ($30) holds one hour in Site; the
+// C1 with a phone: Travel ($30) holds one hour in Site; the
 // user deletes it with Design ($50) as its replacement. Before OK the phone
 // brings half an hour in Travel. After OK both sessions are Design's and the
 // store holds no session of a deleted category; Cancel instead keeps Travel

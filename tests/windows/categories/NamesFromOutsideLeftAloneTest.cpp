@@ -13,7 +13,7 @@ namespace {
 
 using NamesFromOutside = CategoryFixture;
 
-// A8 (kind 10): "###Legacy", "R&D" and a name of 120 characters, each $100
+// A8: "###Legacy", "R&D" and a name of 120 characters, each $100
 // with one 2-hour session, get $50 for all sessions: OK is taken, the name
 // stays as it came, and the session bills $100.00 for its 2 hours. Typing
 // "###Other" as the new name is refused with the usual message.
@@ -57,7 +57,7 @@ TEST_F(NamesFromOutside, ARateChangesWhileTheNameIsLeftAlone) {
 
 namespace {
 
-// A9 (kind 10): a rate at the ends of what the data file and the cloud rows
+// A9: a rate at the ends of what the data file and the cloud rows
 // take (-$10,000,000,000.00, $9,999,999,999.9999, -$0.0001), set from
 // outside: the edit dialog shows it, and a rename alone is taken without
 // touching the rate.

@@ -10,7 +10,7 @@ namespace {
 
 using OddNamesLeftAlone = CategoryFixture;
 
-// E3 (kind 9).
+// E3.
 TEST_F(OddNamesLeftAlone, OkWithoutTouchingTheNameKeepsItExactly) {
     const QString names[] = {
         QStringLiteral("Design  Work"),         QStringLiteral("Design\tWork"),

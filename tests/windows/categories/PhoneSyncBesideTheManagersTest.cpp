@@ -43,7 +43,7 @@ protected:
     std::optional<ScopedUserDialogs> scoped;
 };
 
-// B1, B2, B5 (kinds 2, 3, 7): Alpha, Beta, Gamma in that order. The user puts
+// B1, B2, B5: Alpha, Beta, Gamma in that order. The user puts
 // Gamma first with a divider under it (and, in the full manager, moves Beta
 // to the archive). The phone then renames Alpha to "Alpha2", giving it the
 // menu place it knew (0), and brings "Phone" at place 1. OK: Gamma still

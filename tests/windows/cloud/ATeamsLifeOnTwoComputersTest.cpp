@@ -211,7 +211,7 @@ TEST_F(ATeamsLife, BosProgram) {
     serveAsOther([this](const QString& line) { return carry(line); });
 }
 
-// L1-L5 (kinds 12, 8, 11): Ann shares Design with Bo at 40.00 without the
+// L1-L5: Ann shares Design with Bo at 40.00 without the
 // rates shown to him; his two hours bill 80.00 on her copy. She gives him
 // the rates and takes the team's time away: his copy follows. She takes him
 // off the team: his two hours stay hers to bill, 80.00, after her program
@@ -257,7 +257,7 @@ TEST_F(ATeamsLife, EachStepOfTheTeamBillsAndListsTheSameOnBothCopies) {
     stopOther();
 }
 
-// L7, L8 (kinds 1, 2, 7): the team window on Bo's copy offers Ann's shared
+// L7, L8: the team window on Bo's copy offers Ann's shared
 // project to copy a team from under its name of the moment: renamed, the new
 // name (and the same team); archived, not at all.
 TEST_F(ATeamsLife, TheCopyPopupFollowsARenameAndAnArchive) {
@@ -277,7 +277,7 @@ TEST_F(ATeamsLife, TheCopyPopupFollowsARenameAndAnArchive) {
     stopOther();
 }
 
-// L9 (kind 12): Design and Build are both shared with Bo; Ann merges Design
+// L9: Design and Build are both shared with Bo; Ann merges Design
 // into Build. Bo's two hours are under Build on both copies, none deleted,
 // still billing 2 h at 30.00 = 60.00.
 TEST_F(ATeamsLife, AMergeOfTwoSharedProjectsKeepsTheMembersWorkOnBoth) {
@@ -298,7 +298,7 @@ TEST_F(ATeamsLife, AMergeOfTwoSharedProjectsKeepsTheMembersWorkOnBoth) {
     stopOther();
 }
 
-// X1-X3 (kind 3): Bo, who may change the team and see its rates, has the team
+// X1-X3: Bo, who may change the team and see its rates, has the team
 // window open when Ann changes Dana's row (her rate 40.00 to 50.00, her
 // right to see the team's time, or her place on the team) and it reaches
 // his copy; he invites Eve and presses OK without touching Dana's row. Ann's
@@ -336,7 +336,7 @@ TEST_F(ATeamsLife, AChangeToTheTeamMadeWhileAMembersWindowIsOpenStands) {
     stopOther();
 }
 
-// X4-X6 (kinds 3, 12): the same changes made on both copies before either
+// X4-X6: the same changes made on both copies before either
 // syncs: Ann changes Dana's row on her copy while Bo invites Eve on his, his
 // window opened after his last sync and before hers. Whichever copy syncs
 // first, both changes stand and each person has one team row on both copies.
@@ -387,7 +387,7 @@ TEST_F(ATeamsLife, TeamChangesMadeOnBothCopiesBeforeEitherSyncsBothStand) {
     stopOther();
 }
 
-// X7 (kinds 3, 12): Ann and Bo both invite Dee before either syncs. Dee is on
+// X7: Ann and Bo both invite Dee before either syncs. Dee is on
 // the team once, with the rights both gave her, and neither copy is refused
 // by the server or reset.
 TEST_F(ATeamsLife, OnePersonInvitedOnBothCopiesBeforeEitherSyncsIsOnTheTeamOnce) {

@@ -38,7 +38,7 @@ TEST_F(ArchivedCategoryReratedOnTwoComputers, OtherComputer) {
     });
 }
 
-// A3 and the billed tick on two copies (kinds 3, 12): Admin ($40.00,
+// A3 and the billed tick on two copies: Admin ($40.00,
 // archived) has a1, a2 and a3 (a custom $55.00) in Site, all synced. B marks
 // a1 done and syncs; A, not synced since, gives Admin $60.00 for all its
 // sessions (full dialog) or for those without a custom rate (simple

@@ -87,7 +87,7 @@ TEST_F(CategoryManagersOnTwoComputers, OtherComputer) {
     });
 }
 
-// E1, E2, E3, C4 (kinds 2, 7, 12): A deletes Design into Print in its
+// E1, E2, E3, C4: A deletes Design into Print in its
 // manager; B meanwhile deletes Print into Admin, renames Admin to Office,
 // books new work to Design and makes Late. After A's OK and both syncs:
 // Design and Print are gone on both, all four sessions are Office's at
@@ -242,7 +242,7 @@ TEST_F(CategoryManagersOnTwoComputers, AnEditorOnACategoryDeletedThereSavesNothi
     stopOther();
 }
 
-// E6 (kinds 3, 12): before A has synced them, B archives Old, gives Rate a
+// E6: before A has synced them, B archives Old, gives Rate a
 // new rate ($45.00 for $30.00) and syncs. A, not synced since, puts Rate
 // first and Old second in its manager, archives Mid there, and presses OK;
 // then both sync. Both copies: Old and Mid archived, Rate at $45.00 with its

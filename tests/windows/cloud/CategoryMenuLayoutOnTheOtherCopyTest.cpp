@@ -99,7 +99,7 @@ TEST_F(CategoryMenuLayoutOnTheOtherCopy, OtherComputer) {
     });
 }
 
-// A1, A3, A4, A5, D1 (kinds 7, 12): Alpha, Beta, Gamma, Delta in that order
+// A1, A3, A4, A5, D1: Alpha, Beta, Gamma, Delta in that order
 // and Old archived, synced to both. In the full manager on A: Gamma to the
 // top with a divider under it, Alpha, Beta with a divider under it (the last
 // of these rows), Delta moved to the archive, a divider under Old there. In

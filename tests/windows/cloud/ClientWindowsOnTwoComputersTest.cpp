@@ -99,7 +99,7 @@ TEST_F(ClientWindowsOnTwoComputers, OtherComputer) {
     serveAsOther([this](const QString& line) { return carry(line); });
 }
 
-// K1 and K2 (kind 12). K1: A renames "T acme" to "T Acme" (letter case) and
+// K1 and K2. K1: A renames "T acme" to "T Acme" (letter case) and
 // ticks "T Roof" in the client editor, while B gives "T Wall" to the client;
 // B's client manager, open across its sync, shows the rename and the
 // deletion.

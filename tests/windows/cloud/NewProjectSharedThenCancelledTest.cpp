@@ -18,7 +18,7 @@ namespace {
 
 using NewProjectSharedThenCancelled = TeamWindow;
 
-// Case C18 (kinds 2, 4): a new project named, shared with dana by the
+// Case C18: a new project named, shared with dana by the
 // sharing button (OK in the team window, or Cancel there for the row
 // where nothing was shared), then the project dialog cancelled.
 TEST_F(NewProjectSharedThenCancelled, LeavesNoDeletedProjectWithATeam) {

@@ -59,7 +59,7 @@ TEST_F(ProjectManagerOnTwoComputers, OtherComputer) {
     serveAsOther();
 }
 
-// S6, S7, M10, S10, D17 (kind 12): the window's commands on A against B's changes
+// S6, S7, M10, S10, D17: the window's commands on A against B's changes
 // of the same projects, synced to A while the window is open.
 TEST_F(ProjectManagerOnTwoComputers, TheWindowsCommandsAndTheOtherCopysWorkBothStand) {
     if (isOther())

@@ -11,7 +11,7 @@ namespace {
 
 using RightsOfOneBox = TeamWindow;
 
-// Cases R1-R4 (kinds 3 and 9): Apollo gives Bo see-rates only, Zeus gives
+// Cases R1-R4: Apollo gives Bo see-rates only, Zeus gives
 // Bo see-team only; the list shows Zeus's boxes ("1 0"). The user
 // changes one box of Bo's row, or none, and presses OK. Zeus's row keeps the
 // address as it was stored.

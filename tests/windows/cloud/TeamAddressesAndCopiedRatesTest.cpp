@@ -29,7 +29,7 @@ public:
     }
 };
 
-// E1, E2 (kind 1): an address typed with blanks around it or in other letter
+// E1, E2: an address typed with blanks around it or in other letter
 // case is the person already listed; a new one gets its row in lower case,
 // and OK stores that row's address. Addresses are ASCII by the program's
 // address rule (the account service signs in no other): one in another
@@ -100,7 +100,7 @@ public:
     QString signedInBefore;
 };
 
-// E4 (kind 1): Ann's own row on Bo's project says she may see the team but
+// E4: Ann's own row on Bo's project says she may see the team but
 // not the rates; her sign-in name and the stored address differ in letter
 // case or blanks. Either way the row is hers: the rate cells stay closed to
 // her and her own boxes cannot be cleared.
@@ -152,7 +152,7 @@ TEST_F(TeamAddressesOnAMembersCopy, TheOwnRowIsFoundWhateverTheCaseOfTheSignInNa
     }
 }
 
-// E6 (kind 1): three projects of one name in other letter case, two of them
+// E6: three projects of one name in other letter case, two of them
 // shared with other people. The copy popup lists the two shared ones, and
 // each row copies its own project's team.
 TEST_F(TeamAddressesAndCopiedRates, NamesakeProjectsEachCopyTheirOwnTeam) {
@@ -185,7 +185,7 @@ TEST_F(TeamAddressesAndCopiedRates, NamesakeProjectsEachCopyTheirOwnTeam) {
     }
 }
 
-// R3 (kinds 11, 6): rates copied from another project's team show as the
+// R3: rates copied from another project's team show as the
 // amounts stored there and, after OK, the target project stores the same
 // hundredths in every locale; an untouched list never multiplies or cuts
 // them.
@@ -213,7 +213,7 @@ TEST_F(TeamAddressesAndCopiedRates, CopiedRatesAreStoredAsTheSameAmountInEveryLo
     }
 }
 
-// R2 (kind 11): a rate typed in a Japanese input method's full-width digits,
+// R2: a rate typed in a Japanese input method's full-width digits,
 // with or without the full-width yen sign, is the amount it reads as.
 TEST_F(TeamAddressesAndCopiedRates, FullWidthRatesAreReadAsTyped) {
     ScopedLocale locale(QStringLiteral("ja_JP"));

@@ -9,7 +9,7 @@
 
 namespace {
 
-// F2 (kind 1): two "Sam Roe", sam1 on Alpha's team, sam2 not. The chooser
+// F2: two "Sam Roe", sam1 on Alpha's team, sam2 not. The chooser
 // starts with sam1's entry ticked (beside Ann's), not sam2's; ticking the
 // other Sam adds sam2's row; OK puts sam2 on the team with sam1.
 TEST_F(TeamWindow, TwoMembersOfOneNameAreChosenEachForThemselves) {

@@ -104,7 +104,7 @@ TEST_F(TeamListAdding, ACopiedTeamAddsOnlyThePeopleNotListed) {
     EXPECT_EQ(amount(bo), Currency::fromCents(5000));
 }
 
-// Case F1 (kind 1): of two shared projects of one name, each row of the copy
+// Case F1: of two shared projects of one name, each row of the copy
 // popup copies the team of the project it was listed for.
 TEST_F(TeamListAdding, EachOfTwoProjectsOfOneNameCopiesItsOwnTeam) {
     auto alpha = newProject("Alpha");

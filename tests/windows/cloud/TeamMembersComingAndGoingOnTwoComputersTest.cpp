@@ -171,7 +171,7 @@ TEST_F(TeamMembersComingAndGoing, BosProgram) {
     serveAsOther([this](const QString& line) { return carry(line); });
 }
 
-// B6 (kind 12): Bo, who may see and change the team, clicks Ann's member box
+// B6: Bo, who may see and change the team, clicks Ann's member box
 // off in his window and presses OK: the owner stays on her project's team,
 // so the save is refused with a word. The project stays Ann's on both
 // copies, with her row on its team, and her copy bills her hour and Bo's two
@@ -203,7 +203,7 @@ TEST_F(TeamMembersComingAndGoing, AMemberCannotTakeTheOwnerOffHerProject) {
     stopOther();
 }
 
-// C3 (kinds 12, 8): Ann takes Bo off the team after his two hours went up,
+// C3: Ann takes Bo off the team after his two hours went up,
 // then puts him back. Both copies end with Alpha once and each session once:
 // Ann's hour (50.00) and Bo's two hours at his rate of 80.00 (160.00).
 TEST_F(TeamMembersComingAndGoing, AMemberTakenOffAndPutBackHasEverySessionOnce) {
@@ -228,7 +228,7 @@ TEST_F(TeamMembersComingAndGoing, AMemberTakenOffAndPutBackHasEverySessionOnce) 
     stopOther();
 }
 
-// D2, E1, E2 (kinds 6, 3): a rate of -80 typed for Bo is refused as the
+// D2, E1, E2: a rate of -80 typed for Bo is refused as the
 // list refuses a text that is no amount, and no negative rate is stored: his
 // two hours bill the category's 100.00 on both copies, never -160.00. Then Ann's window is open while Bo sets his own rate to 90.00 and
 // it comes in; she types 70 and Eve's address and leaves with Escape:

@@ -156,7 +156,7 @@ TEST_F(TeamOwnerAndMember, BosProgram) {
     serveAsOther([this](const QString& line) { return carry(line); });
 }
 
-// C1, C2, G1, G2 (kinds 8, 12, 4): Ann bills Bo at 75.00 on Alpha, then at
+// C1, C2, G1, G2: Ann bills Bo at 75.00 on Alpha, then at
 // the category's 50.00 again, then takes him off the team while his copy
 // holds 30 minutes not yet sent. Hand sums: 2 h at 75.00 = 150.00, at 50.00
 // = 100.00; Ann's 1 h at 50.00 = 50.00; 30 min at 50.00 = 25.00.
@@ -194,7 +194,7 @@ TEST_F(TeamOwnerAndMember, MembersRateBillsOnBothCopiesAndRemovalLosesNoWork) {
     stopOther();
 }
 
-// E1, E2, D4 (kinds 3, 12): Ann's window is open on Alpha when Bo, who may
+// E1, E2, D4: Ann's window is open on Alpha when Bo, who may
 // see the team and the rates, sets his own rate to 80.00, takes Dana's right
 // to see rates away and invites Cy from his copy; a sync brings it while
 // Ann's window is open, and she adds Eve. Every change stands on both
@@ -238,7 +238,7 @@ TEST_F(TeamOwnerAndMember, MembersTeamChangesMeetTheOwnersOpenWindow) {
     stopOther();
 }
 
-// D (kinds 7, 12): Bo may see neither the team's time nor the rates. His copy
+// D: Bo may see neither the team's time nor the rates. His copy
 // shows his own work only, billed at the 75.00 Ann gives him without showing
 // it to him; given the team's time he sees Ann's hour; his own work and his
 // change to it reach Ann throughout.
@@ -268,7 +268,7 @@ TEST_F(TeamOwnerAndMember, AMemberWithoutRightsSeesHisOwnWorkOnly) {
     stopOther();
 }
 
-// D' (kind 7): the right to see the team's time given to Bo and taken away
+// D': the right to see the team's time given to Bo and taken away
 // again. His copy keeps showing Ann's hour: the colleagues' sessions it took
 // in while he could see them stay in its records. Left disabled: hiding them
 // needs a way to let go of a colleague's session here that is no deletion (a

@@ -36,7 +36,7 @@ protected:
 
 }  // namespace
 
-// Case C4 (kinds 1, 6): Bo's hour on Apollo bills the category's $50 until
+// Case C4: Bo's hour on Apollo bills the category's $50 until
 // the owner gives him $75 in the team window; then it bills $75, and so does
 // an hour he works afterwards, whatever blanks his account row carries.
 TEST_F(TeamRateOfAnAddressWithBlanks, TheMembersRateBillsHisSessions) {
@@ -67,7 +67,7 @@ TEST_F(TeamRateOfAnAddressWithBlanks, TheMembersRateBillsHisSessions) {
     EXPECT_EQ(after->Rate(), Currency::fromUnits(75));
 }
 
-// Case C18 (kinds 1, 6): Zeus's team row for Bo, written by another
+// Case C18: Zeus's team row for Bo, written by another
 // program, has a blank before the address. Copying Zeus's team into Apollo,
 // whose team holds Bo already, leaves Apollo with one team row for Bo: two
 // rows for one person are refused by the server at the next push.
@@ -87,7 +87,7 @@ TEST_F(TeamRateOfAnAddressWithBlanks, ACopiedTeamKeepsOneRowPerPerson) {
               QStringList({"ann@example.org|1|1|-", "bo@example.org|1|1|-", "cy@example.org|1|1|-"}));
 }
 
-// Case C29 (kind 6), the team row's side: Bo's row on Apollo, written by
+// Case C29, the team row's side: Bo's row on Apollo, written by
 // another program, has blanks around his address. The rate typed on his row
 // bills his sessions there.
 TEST_F(TeamRateOfAnAddressWithBlanks, ARateTypedOnARowWithBlanksBillsTheMember) {

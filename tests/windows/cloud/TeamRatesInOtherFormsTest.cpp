@@ -10,7 +10,7 @@ namespace {
 
 using TeamRatesInOtherForms = TeamWindow;
 
-// Cases C1, C3 (kind 6): the stored forms, an untouched OK, and then the
+// Cases C1, C3: the stored forms, an untouched OK, and then the
 // import that the next sync makes of the rows.
 TEST_F(TeamRatesInOtherForms, AnUntouchedOkKeepsTheMembersRate) {
     app->Prefs->MoneySymbol = QStringLiteral("$");

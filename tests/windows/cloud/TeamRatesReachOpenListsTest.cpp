@@ -44,7 +44,7 @@ QString listing(SessionBox_o& list) {
     return out.join(QLatin1Char('\n'));
 }
 
-// Case C4 (kind 7): Bo has an hour on Apollo at the category's $20 but is
+// Case C4: Bo has an hour on Apollo at the category's $20 but is
 // not on its team any more; the team copied from Zeus brings him back with
 // Zeus's $80. Whether the rate came in by the copy or was typed into his
 // row, the open list shows the new money on his line and in its total.

@@ -11,7 +11,7 @@ namespace {
 
 using TeamRatesTypedInOtherCurrencies = TeamWindow;
 
-// Cases C27, C28 (kind 11).
+// Cases C27, C28.
 TEST_F(TeamRatesTypedInOtherCurrencies, EachFormIsTheAmountMeantOrRefused) {
     auto bo = member("78", "bo@example.org");
     struct Row {

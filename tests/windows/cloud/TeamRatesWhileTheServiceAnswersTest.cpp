@@ -35,7 +35,7 @@ QString storedRate(TeamWindow& t, const std::shared_ptr<Project>& p, const QStri
     return QStringLiteral("no row");
 }
 
-// Cases C6 to C8 (kinds 2, 3): bo bills 50 on Apollo and 30 on Zeus; the
+// Cases C6 to C8: bo bills 50 on Apollo and 30 on Zeus; the
 // user adds a member and gives bo 70 on Apollo; while the service holds
 // Apollo's request, one of bo's Apollo sessions is deleted, moved to Zeus,
 // or a new one of bo arrives on Apollo.
@@ -136,7 +136,7 @@ TEST_F(TeamRatesWhileTheServiceAnswers, TheNewRateReachesTheSessionsOnTheProject
     }
 }
 
-// Case C9 (kind 4): edits made in the window and then cancelled, by the
+// Case C9: edits made in the window and then cancelled, by the
 // button or by the close box, change no team row, no rate, no session and
 // ask the service nothing.
 TEST_F(TeamRatesWhileTheServiceAnswers, CancelAndTheCloseBoxSaveNothing) {

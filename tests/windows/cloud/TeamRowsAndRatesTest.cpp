@@ -11,7 +11,7 @@ namespace {
 class TeamRowsAndRates : public TeamWindow {};
 }  // namespace
 
-// Case E1 (kinds 8, 12): rates typed finer than a cent.
+// Case E1: rates typed finer than a cent.
 TEST_F(TeamRowsAndRates, ARateFinerThanACentBillsWhatTheTeamRowSays) {
     app->Prefs->MoneySymbol = QStringLiteral("$");
     const struct {
@@ -46,7 +46,7 @@ TEST_F(TeamRowsAndRates, ARateFinerThanACentBillsWhatTheTeamRowSays) {
     }
 }
 
-// Case E2 (kind 6): a rate another copy (or an older program) stored that
+// Case E2: a rate another copy (or an older program) stored that
 // is no amount of money the list can show.
 TEST_F(TeamRowsAndRates, AStoredRateThatIsNoAmountShowsNoneAndStays) {
     app->Prefs->MoneySymbol = QStringLiteral("$");

@@ -65,7 +65,7 @@ TEST_F(TeamSave, ANewTeamIsSentAndWrittenAsTyped) {
                                         "dana@example.org|" + g + "|1|0|-", "o'neil@example.org|" + g + "|1|1|-"}));
 }
 
-// Case A3 (kind 9): OK on a team nobody touched asks nothing and leaves
+// Case A3: OK on a team nobody touched asks nothing and leaves
 // every permission and rate, to the hundredth, as it was.
 TEST_F(TeamSave, AnUntouchedTeamAsksNothingAndKeepsEveryRow) {
     app->Prefs->MoneySymbol = QStringLiteral("$");
@@ -101,7 +101,7 @@ TEST_F(TeamSave, AnUntickedMemberLeavesTheTeam) {
     EXPECT_EQ(rowsWithoutGroup(alpha), QStringList({"ann@example.org|1|1|-"}));
 }
 
-// Case A5 (kind 6): the service's answer is a group id only when it starts
+// Case A5: the service's answer is a group id only when it starts
 // with a number above 0 and comes with status 200; any other answer keeps
 // the project's team and group as they were.
 TEST_F(TeamSave, OnlyAGroupIdAnsweredWithStatus200SharesTheProject) {
@@ -183,7 +183,7 @@ TEST_F(TeamSave, ARefusedSaveWritesNothingAndStaysOpen) {
     EXPECT_EQ(peek->rows("SELECT email FROM proj2emp"), QStringList({"ann@example.org"}));
 }
 
-// Case E1 (kind 3): a member that a sync added while the window was open
+// Case E1: a member that a sync added while the window was open
 // stays on the team beside the one the user added.
 TEST_F(TeamSave, AMemberAddedMeanwhileStaysBesideTheUsersAddition) {
     auto alpha = newProject("Alpha");
@@ -202,7 +202,7 @@ TEST_F(TeamSave, AMemberAddedMeanwhileStaysBesideTheUsersAddition) {
               QStringList({"ann@example.org|1|1|-", "cy@example.org|1|0|-", "dana@example.org|1|1|-"}));
 }
 
-// Cases E2, F9 (kind 2): a project deleted while the window is open, the
+// Cases E2, F9: a project deleted while the window is open, the
 // window's first or another, is not shared by its OK.
 TEST_F(TeamSave, AProjectDeletedMeanwhileIsNotShared) {
     for (const bool first : {false, true}) {
@@ -226,7 +226,7 @@ TEST_F(TeamSave, AProjectDeletedMeanwhileIsNotShared) {
     }
 }
 
-// Case F10 (kind 2): a project renamed while the window is open is shared
+// Case F10: a project renamed while the window is open is shared
 // under the name it has at OK.
 TEST_F(TeamSave, AProjectRenamedMeanwhileIsSharedUnderItsNewName) {
     for (const char* renamed : {"Alpha 2", "ALPHA"}) {
@@ -245,7 +245,7 @@ TEST_F(TeamSave, AProjectRenamedMeanwhileIsSharedUnderItsNewName) {
     }
 }
 
-// Case F4 (kind 10): a rate text the list refused is not billed as 0 when
+// Case F4: a rate text the list refused is not billed as 0 when
 // the user presses OK anyway.
 TEST_F(TeamSave, ARefusedRateTextKeepsTheStoredRate) {
     app->Prefs->MoneySymbol = QStringLiteral("$");
@@ -270,7 +270,7 @@ TEST_F(TeamSave, ARefusedRateTextKeepsTheStoredRate) {
     EXPECT_EQ(bos->Rate(), Currency::fromCents(5000));
 }
 
-// Cases F5-F8 (kind 3): a sync changes a rate or a permission, or takes a
+// Cases F5-F8: a sync changes a rate or a permission, or takes a
 // member off, while the window is open; the user adds someone and leaves
 // that row alone or types its rate.
 TEST_F(TeamSave, ARowChangedMeanwhileKeepsTheChange) {

@@ -15,7 +15,7 @@ namespace {
 
 using TeamSaveWhileTheServiceAnswers = TeamWindow;
 
-// Cases C29 to C31 (kinds 2, 4): the window shares Alpha and Beta with a
+// Cases C29 to C31: the window shares Alpha and Beta with a
 // new member; the service takes its time over Alpha's request, and meanwhile
 // Alpha itself (C29) or Beta, still to come (C30), is deleted, or Beta is
 // merged into a third project (C31). The user is told, as when the project

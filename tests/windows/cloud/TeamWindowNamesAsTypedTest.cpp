@@ -9,7 +9,7 @@ namespace {
 
 using TeamWindowNamesAsTyped = TeamWindow;
 
-// Case C25 (kind 9): the heading shows the names' own characters; a label
+// Case C25: the heading shows the names' own characters; a label
 // that took "<b>" for markup would show "Share Launch" in bold, and "&amp;"
 // as "&".
 TEST_F(TeamWindowNamesAsTyped, TheHeadingShowsTheNamesCharacters) {

@@ -60,7 +60,7 @@ public:
     std::shared_ptr<Project> shared;
 };
 
-// D1 (kind 12): Ann may neither see the team nor its rates. Whatever she
+// D1: Ann may neither see the team nor its rates. Whatever she
 // tries (Bo's boxes clicked, an address left in the field at OK, the team of
 // another of her projects copied in), OK changes nothing of Bo's team and
 // asks the service nothing.
@@ -102,7 +102,7 @@ TEST_F(TeamWindowOfAMember, AMemberWithoutRightsChangesNothingOfTheTeam) {
     }
 }
 
-// D3 (kind 12): Ann may see the team, not the rates. Bo's rate cell reached
+// D3: Ann may see the team, not the rates. Bo's rate cell reached
 // with Tab (which no click guards) and typed in, or Eve invited, which
 // writes the team's rows again: Bo's rate stays, and so does what his
 // sessions bill.
@@ -151,7 +151,7 @@ TEST_F(TeamWindowOfAMember, AMemberWithoutTheRatesRightChangesNoRate) {
     }
 }
 
-// D2 (kinds 3, 12): Ann's window opened while she could invite and see
+// D2: Ann's window opened while she could invite and see
 // rates; a sync then takes a right away. What she did before the sync is
 // refused at OK, and what she tries after it is no longer offered.
 TEST_F(TeamWindowOfAMember, ARightTakenAwayWhileTheWindowIsOpenHoldsAtOk) {
@@ -229,7 +229,7 @@ TEST_F(TeamWindowOfAMember, ARightTakenAwayWhileTheWindowIsOpenHoldsAtOk) {
     }
 }
 
-// D4 (kind 12): Ann may invite, and adds Eve. The project stays Bo's: its row
+// D4: Ann may invite, and adds Eve. The project stays Bo's: its row
 // keeps his id as the owner, and the team keeps his rate and rights.
 TEST_F(TeamWindowOfAMember, AMembersInvitationKeepsTheOwner) {
     ASSERT_NO_FATAL_FAILURE(sharedWithAnn("1", "1"));

@@ -40,7 +40,7 @@ public:
     std::shared_ptr<Project> mine;
 };
 
-// Case C35 (kind 12): Ann adds Eve in a window on Bo's project and her own,
+// Case C35: Ann adds Eve in a window on Bo's project and her own,
 // in either order. Bo's team stays as Bo made it, whatever happens to Ann's
 // own project.
 TEST_F(TeamWindowOfAMembersAndOwnProjects, TheOwnersLimitsHoldInAWindowOfSeveralProjects) {

@@ -89,7 +89,7 @@ TEST_F(TeamWindowOwnersEdits, CancelAfterEditsLeavesTheTeamAndItsBilling) {
     EXPECT_EQ(team().FindRow("eve@example.org"), -1);
 }
 
-// C3, C5 (kind 1): two members named Dana Lee; a rate for one address bills
+// C3, C5: two members named Dana Lee; a rate for one address bills
 // only that Dana's sessions, also when her row is off the team.
 TEST_F(TeamWindowOwnersEdits, ARateReachesOnlyTheMemberOfThatAddress) {
     auto alpha = newProject("Alpha");
@@ -119,7 +119,7 @@ TEST_F(TeamWindowOwnersEdits, ARateReachesOnlyTheMemberOfThatAddress) {
     }
 }
 
-// C6 (kind 6): a member's rate another copy stored that is negative or no
+// C6: a member's rate another copy stored that is negative or no
 // amount: her sessions made afterwards bill the category's 50.00 an hour,
 // never a negative or absurd sum.
 TEST_F(TeamWindowOwnersEdits, ARateFromElsewhereThatIsNoAmountBillsTheCategorysRate) {

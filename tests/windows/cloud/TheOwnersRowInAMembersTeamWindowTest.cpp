@@ -27,7 +27,7 @@ public:
     std::shared_ptr<Project> shared;
 };
 
-// B6 (kind 12, added after reading the code): each of Bo's three boxes
+// B6 (added after reading the code): each of Bo's three boxes
 // cleared by Ann.
 TEST_F(TheOwnersRowInAMembersTeamWindow, TheOwnersPlaceAndRightsStay) {
     ASSERT_NO_FATAL_FAILURE(downloadBosSharedProject(

@@ -103,7 +103,7 @@ protected:
 
 }  // namespace
 
-// A1, A2, A3, B1, B2, B3, D5 (kinds 7 and 12).
+// A1, A2, A3, B1, B2, B3, D5.
 TEST_P(PhoneOptionsChangedBetweenSyncs, ThePhoneGetsTheNewChoiceWholeAndItsEchoKeepsOurWork) {
     const OptionChange& row = GetParam();
     makeRecords();
@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    [](Pref_win& w) { w.cbInvoiced->click(); }, false, true}),
     [](const ::testing::TestParamInfo<OptionChange>& info) { return std::string(info.param.name); });
 
-// C1, C2 (kind 4): a phone whose store was emptied (the app installed
+// C1, C2: a phone whose store was emptied (the app installed
 // again, under its old key) gets everything back only once "Do Full
 // Sync..." is confirmed; Cancel leaves its next sync as it was.
 TEST_F(PhoneOptionsChangedBetweenSyncs, DoFullSyncGivesAnEmptiedPhoneEverythingOnlyWhenConfirmed) {
