@@ -120,6 +120,28 @@ protected:
         }
         waitUntil([] { return false; }, 300);
     }
+    // Every link's reads and writes have ended and been applied.
+    void quiet() {
+        settle();
+        auto* keeper = dynamic_cast<CalendarKeeper*>(app->CalendarKeeper.get());
+        ASSERT_TRUE(waitUntil([&] {
+            for (const auto& l : keeper->Calendars())
+                if (l->WritesRunning() != 0 || l->ImportsRunning() != 0)
+                    return false;
+            return true;
+        }, 20000));
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    // The session's calendar changes written (its delayed write let run),
+    // and the links quiet.
+    void flushed(const std::shared_ptr<Session>& s) {
+        for (int i = 0; i < 3 && s->CalendarChangesQueued; ++i) {
+            advance(5);
+            waitUntil([&] { return !s->CalendarChangesQueued; }, 5000);
+        }
+        quiet();
+    }
     // The main windows' start after a quit: a new App over the same home and
     // calendar folder, opening the data file.
     void startAgain() {

@@ -16,25 +16,6 @@ protected:
         return Date::fromUnixSeconds(
             double(QDateTime(QDate(y, mo, d), QTime(h, mi), QTimeZone::utc()).toSecsSinceEpoch()), 0);
     }
-    void quiet() {
-        settle();
-        auto* keeper = dynamic_cast<CalendarKeeper*>(app->CalendarKeeper.get());
-        ASSERT_TRUE(waitUntil([&] {
-            for (const auto& l : keeper->Calendars())
-                if (l->WritesRunning() != 0 || l->ImportsRunning() != 0)
-                    return false;
-            return true;
-        }, 20000));
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-    }
-    void flushed(const std::shared_ptr<Session>& s) {
-        for (int i = 0; i < 3 && s->CalendarChangesQueued; ++i) {
-            advance(5);
-            waitUntil([&] { return !s->CalendarChangesQueued; }, 5000);
-        }
-        quiet();
-    }
     QString titleOf(const std::shared_ptr<Session>& s) const {
         return python(pathOf(s->iCalUID())).value("summary").toString();
     }

@@ -42,18 +42,6 @@ protected:
         auto* keeper = dynamic_cast<CalendarKeeper*>(app->CalendarKeeper.get());
         return keeper ? keeper->GetiCal(QStringLiteral("Work")) : nullptr;
     }
-    void quiet() {
-        settle();
-        auto* keeper = dynamic_cast<CalendarKeeper*>(app->CalendarKeeper.get());
-        ASSERT_TRUE(waitUntil([&] {
-            for (const auto& l : keeper->Calendars())
-                if (l->WritesRunning() != 0 || l->ImportsRunning() != 0)
-                    return false;
-            return true;
-        }, 20000));
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-    }
     void readAgain() {
         advance(60);
         auto l = work();

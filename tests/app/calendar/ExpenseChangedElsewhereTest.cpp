@@ -19,25 +19,6 @@ namespace {
 
 class ExpenseChangedElsewhere : public CalendarProgramFixture {
 protected:
-    void quiet() {
-        settle();
-        auto* keeper = dynamic_cast<CalendarKeeper*>(app->CalendarKeeper.get());
-        ASSERT_TRUE(waitUntil([&] {
-            for (const auto& l : keeper->Calendars())
-                if (l->WritesRunning() != 0 || l->ImportsRunning() != 0)
-                    return false;
-            return true;
-        }, 20000));
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-    }
-    void flushed(const std::shared_ptr<Session>& s) {
-        for (int i = 0; i < 3 && s->CalendarChangesQueued; ++i) {
-            advance(5);
-            waitUntil([&] { return !s->CalendarChangesQueued; }, 5000);
-        }
-        quiet();
-    }
     static QByteArray stamp(qint64 later) {
         return QByteArray::number(qint64(Utils::GetUnixTimeFromDate(Date::now())) + later);
     }

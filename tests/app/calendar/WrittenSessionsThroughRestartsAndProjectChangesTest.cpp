@@ -47,32 +47,12 @@ protected:
         auto* keeper = dynamic_cast<CalendarKeeper*>(app->CalendarKeeper.get());
         return keeper ? keeper->GetiCal(name) : nullptr;
     }
-    void quiet() {
-        settle();
-        auto* keeper = dynamic_cast<CalendarKeeper*>(app->CalendarKeeper.get());
-        ASSERT_TRUE(waitUntil([&] {
-            for (const auto& l : keeper->Calendars())
-                if (l->WritesRunning() != 0 || l->ImportsRunning() != 0)
-                    return false;
-            return true;
-        }, 20000));
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-    }
     // Both calendars read, as the timers and a resync read them.
     void readAgain() {
         advance(60);
         for (const QString& name : {QStringLiteral("Work"), QStringLiteral("Home")})
             if (auto l = link(name))
                 l->ReadCalUpdateProjectsForced(Date());
-        quiet();
-    }
-    // The write a change asked for, done.
-    void flushed(const std::shared_ptr<Session>& s) {
-        for (int i = 0; i < 3 && s->CalendarChangesQueued; ++i) {
-            advance(5);
-            waitUntil([&] { return !s->CalendarChangesQueued; }, 5000);
-        }
         quiet();
     }
     std::vector<std::shared_ptr<Session>> visible() const {
