@@ -59,7 +59,10 @@ TEST_F(ExpenseChangedElsewhere, TheEventShowsTheAmountAndAMoveThereKeepsIt) {
     auto* keeper = dynamic_cast<CalendarKeeper*>(app->CalendarKeeper.get());
     for (const bool phone : {false, true}) {
         SCOPED_TRACE(phone ? "C17b changed on the phone" : "C17a changed on the other computer");
-        auto e = made.shed->AddExpense(Date::now(), 0, phone ? QStringLiteral("tiles") : QStringLiteral("bricks"),
+        // Three hours before now, so that the move below stays within today
+        // in every zone: an event moved into tomorrow is read tomorrow.
+        const Date earlier = Date::fromUnixSeconds(Date::now().UnixSeconds() - 3 * 3600, 0);
+        auto e = made.shed->AddExpense(earlier, 0, phone ? QStringLiteral("tiles") : QStringLiteral("bricks"),
                                        nullptr, Currency::fromDouble(12.5), Currency(), QString(), true, false,
                                        nullptr, false, QString(), true);
         ASSERT_TRUE(e);
