@@ -129,8 +129,10 @@ QString QuotedString(const QString& text) {
 bool StartsFormula(QStringView text) {
     if (text.isEmpty())
         return false;
+    // A leading tab or carriage return counts too: some spreadsheets skip
+    // it and read what follows as a formula.
     const char16_t c = text.front().unicode();
-    return c == u'=' || c == u'+' || c == u'-' || c == u'@';
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
 }
 
 QString DelimitedTextCell(QStringView text, QChar separator) {

@@ -36,7 +36,8 @@ bool Equals(const QString& a, const QString& b);
 QString QuotedString(const QString& text);
 
 // Whether a spreadsheet would run the text as a formula, were it a cell of
-// a file or of a paste: it starts with "=", "+", "-" or "@".
+// a file or of a paste: it starts with "=", "+", "-", "@", a tab or a
+// carriage return.
 bool StartsFormula(QStringView text);
 
 // The user's text as one cell of a delimited line (CSV with "," or TSV with

@@ -72,10 +72,13 @@ TEST(NamesAndCellsAsTyped, QuotingEqualityAndVersions) {
 }
 
 // C7: one line of cells, read back by Python's csv as a spreadsheet's paste
-// reads it: every cell whole, a formula shown as text.
+// reads it: every cell whole, a formula shown as text, also behind a leading
+// tab or carriage return, which some spreadsheets skip.
 TEST(NamesAndCellsAsTyped, CellsReadBackAsWritten) {
-    const QStringList typed = {"=1+2", "a\tb", "a\"b", "line1\nline2", "@x\ty", "-5", "a\rb", "plain"};
-    const QStringList shown = {"'=1+2", "a\tb", "a\"b", "line1\nline2", "'@x\ty", "'-5", "a\rb", "plain"};
+    const QStringList typed = {"=1+2", "a\tb", "a\"b", "line1\nline2", "@x\ty", "-5", "a\rb", "plain",
+                               "\t=1+2", "\r=1+2"};
+    const QStringList shown = {"'=1+2", "a\tb", "a\"b", "line1\nline2", "'@x\ty", "'-5", "a\rb", "plain",
+                               "'\t=1+2", "'\r=1+2"};
     QStringList cells;
     for (const QString& text : typed)
         cells << Utils::DelimitedTextCell(text, QLatin1Char('\t'));
