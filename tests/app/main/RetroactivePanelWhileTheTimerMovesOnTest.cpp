@@ -324,3 +324,89 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<StartRow>& i) { return std::string(i.param.name); });
 
 }  // namespace
+
+namespace {
+
+enum class DeletedBy {
+    TheOtherComputer,  // the other computer's deletion of the timer, at 09:50
+    ThisWindowsList,   // the timer deleted here by another path, with the panel still up
+};
+
+struct DeletedRow {
+    const char* name;
+    const char* tag;  // "Stop At" or "Switch"
+    DeletedBy by;
+    // A timer running here outlives a deletion from the other computer (the
+    // time tracked since its start would go with it): the panel then ends it
+    // at 09:40 as typed. Else the deletion stands.
+    bool kept;
+};
+void PrintTo(const DeletedRow& r, std::ostream* os) { *os << r.name; }
+
+class RetroactivePanelWhenItsTimerIsDeleted : public RetroactivePanelBase,
+                                              public ::testing::WithParamInterface<DeletedRow> {};
+
+}  // namespace
+
+// Case C2 and its neighbours: a timer of Design from 09:00; at 10:00 the
+// panel shows with 9:40 typed when the timer is deleted; then the Return the
+// user was about to press. A deletion that stands is not undone by ending
+// the timer at 09:40 and writing it back: it stays deleted, also in the next
+// run, and nothing of the deleted timer's stands. A timer kept against the
+// other computer's deletion ends at 09:40 after 40 minutes.
+TEST_P(RetroactivePanelWhenItsTimerIsDeleted, TheDeletedTimerStaysDeletedOrEndsAsTyped) {
+    const DeletedRow& r = GetParam();
+    std::shared_ptr<Session> s;
+    ASSERT_NO_FATAL_FAILURE(timerFrom("2026-03-10 09:00:00 +01:00", "2026-03-10 10:00:00 +01:00", s));
+    const QString uid = s->UID;
+    ASSERT_NO_FATAL_FAILURE(choose(QString::fromLatin1(r.tag)));
+    panel->tfStartTime->setFocus();
+    RetypeText(panel->tfStartTime, QStringLiteral("9:40"));
+
+    switch (r.by) {
+    case DeletedBy::TheOtherComputer: {
+        auto gone = std::make_shared<DataToFromSync>(QStringLiteral("Session"), true);
+        gone->AddDataPublic("guid", uid);
+        deliverSync({gone});
+        break;
+    }
+    case DeletedBy::ThisWindowsList:
+        s->Delete(false, nullptr, false, false);
+        settle();
+        break;
+    }
+    ASSERT_EQ(s->Deleted(), !r.kept);
+
+    QWidget* focus = panel->isVisible() ? static_cast<QWidget*>(panel->tfStartTime) : QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : static_cast<QWidget*>(w), Qt::Key_Return);
+    settle();
+
+    EXPECT_FALSE(s->IsTiming());
+    EXPECT_EQ(strayedSessions(), QStringList());
+    if (r.kept) {
+        EXPECT_EQ(localText(s->TheDate()), QStringLiteral("2026-03-10 09:00:00 +01:00"));
+        EXPECT_EQ(s->GetTimeUnrounded(), 40 * 60);
+        const auto back = afterQuitAndNextRun(uid);
+        ASSERT_TRUE(back) << "the next run keeps the timer";
+        EXPECT_EQ(back->GetTimeUnrounded(), 40 * 60);
+        return;
+    }
+    EXPECT_TRUE(s->Deleted());
+    const auto here = app->SessionKeeper->GetSession(uid);
+    EXPECT_TRUE(!here || here->Deleted()) << "the deleted timer is back";
+    for (const auto& other : app->SessionKeeper->GetAllSessions())
+        if (other && !other->Deleted() && !other->Invisible())
+            EXPECT_NE(localText(other->TheDate()), QStringLiteral("2026-03-10 09:00:00 +01:00"))
+                << "a session of the deleted timer's start stands";
+    if (QString::fromLatin1(r.tag) == QLatin1String("Stop At"))
+        EXPECT_EQ(othersThan({}), QStringList()) << "a stop leaves no session behind";
+    EXPECT_FALSE(afterQuitAndNextRun(uid)) << "the next run has the deleted timer back";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TimerDeletedWhileItShows, RetroactivePanelWhenItsTimerIsDeleted,
+    ::testing::Values(DeletedRow{"StopAsOfDeletedOnTheOtherComputer", "Stop At", DeletedBy::TheOtherComputer, true},
+                      DeletedRow{"StopAsOfDeletedHere", "Stop At", DeletedBy::ThisWindowsList, false},
+                      DeletedRow{"SwitchAsOfDeletedOnTheOtherComputer", "Switch", DeletedBy::TheOtherComputer, true},
+                      DeletedRow{"SwitchAsOfDeletedHere", "Switch", DeletedBy::ThisWindowsList, false}),
+    [](const ::testing::TestParamInfo<DeletedRow>& i) { return std::string(i.param.name); });
