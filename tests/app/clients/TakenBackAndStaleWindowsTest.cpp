@@ -69,6 +69,39 @@ TEST_F(TakenBackAndStaleWindows, C1_C5_AProjectMadeForACancelledClientKeepsNoOth
     EXPECT_EQ(billedTo(byUID(wallUID)), "Wall Ltd | 5 Wall Rd | Bonn | 7");
 }
 
+// C1 with no project ticked: Wall, made through New Project, gave the new
+// client its own address, and an address typed for Wall while the editor is
+// still open (an invoice window writes it) is Wall's own. A second press of
+// New Project and then Cancel take the client back and leave Wall that
+// address.
+TEST_F(TakenBackAndStaleWindows, C1_AnAddressOfTheProjectsOwnStaysAfterCancel) {
+    make({"Roof"});
+    wClientEdit* e = editor();
+    e->tfName->setText("Zeta");
+    e->pbNewProject_Action();
+    NewProjectDialog* d = e->LastProjectDialog();
+    ASSERT_NE(d, nullptr);
+    d->Name_f->setText("Wall");
+    d->OK_Action();
+    auto wall = onlyNamed("Wall");
+    ASSERT_NE(wall, nullptr);
+    ASSERT_NE(wall->Client(), nullptr);
+    address(wall, "5 Wall Rd", "Bonn", 7);
+    e->pbNewProject_Action();
+    ASSERT_NE(e->LastProjectDialog(), nullptr);
+    e->LastProjectDialog()->Cancel_Action();
+    e->pbCancel_Action();
+    delete e;
+    flush();
+    EXPECT_TRUE(clientNames().isEmpty());
+    EXPECT_EQ(wall->Client(), nullptr);
+    EXPECT_EQ(billedTo(wall), "Wall Ltd | 5 Wall Rd | Bonn | 7");
+    EXPECT_EQ(billedTo(onlyNamed("Roof")), " |  |  | -1");
+    const QString wallUID = wall->UID();
+    ASSERT_NO_FATAL_FAILURE(saveAndReopen());
+    EXPECT_EQ(billedTo(byUID(wallUID)), "Wall Ltd | 5 Wall Rd | Bonn | 7");
+}
+
 // C2, C3: New Project pressed twice in a new client's editor, the name (or
 // the boxes) changed between the presses, then Cancel: the one client the
 // window made goes under whatever name it carries by then, no client of the
