@@ -7,7 +7,7 @@
 
 namespace {
 
-class TakenBackAndStaleWindows : public ClientWindowsFixture {
+class NewClientTakenBack : public ClientWindowsFixture {
 protected:
     static void address(const std::shared_ptr<Project>& p, const QString& street, const QString& city, double rate) {
         p->Contact->NameOfCompany = p->Name() + " Ltd";
@@ -36,7 +36,7 @@ protected:
 // back: Roof bills from its own address, Wall from none of Roof's, and an
 // address typed for Wall afterwards is Wall's alone, here and after a
 // second run.
-TEST_F(TakenBackAndStaleWindows, C1_C5_AProjectMadeForACancelledClientKeepsNoOtherAddress) {
+TEST_F(NewClientTakenBack, C1_C5_AProjectMadeForACancelledClientKeepsNoOtherAddress) {
     auto roof = make({"Roof"})[0];
     address(roof, "1 Main St", "Berlin", 8.25);
     wClientEdit* e = editor();
@@ -74,7 +74,7 @@ TEST_F(TakenBackAndStaleWindows, C1_C5_AProjectMadeForACancelledClientKeepsNoOth
 // still open (an invoice window writes it) is Wall's own. A second press of
 // New Project and then Cancel take the client back and leave Wall that
 // address.
-TEST_F(TakenBackAndStaleWindows, C1_AnAddressOfTheProjectsOwnStaysAfterCancel) {
+TEST_F(NewClientTakenBack, C1_AnAddressOfTheProjectsOwnStaysAfterCancel) {
     make({"Roof"});
     wClientEdit* e = editor();
     e->tfName->setText("Zeta");
@@ -107,7 +107,7 @@ TEST_F(TakenBackAndStaleWindows, C1_AnAddressOfTheProjectsOwnStaysAfterCancel) {
 // window made goes under whatever name it carries by then, no client of the
 // first name is left over, and every project ticked at either press is back
 // on its own, billing from its own address.
-TEST_F(TakenBackAndStaleWindows, C2_C3_CancelAfterTwoPressesLeavesNoClient) {
+TEST_F(NewClientTakenBack, C2_C3_CancelAfterTwoPressesLeavesNoClient) {
     struct Case {
         const char* id;
         const char* secondName;
