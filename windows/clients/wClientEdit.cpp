@@ -8,6 +8,7 @@
 #include "ui/controls/HeldFields.h"
 #include "model/client/Client.h"
 #include "model/client/ClientKeeper.h"
+#include "model/client/Contact.h"
 #include "model/project/Project.h"
 #include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
@@ -23,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -402,6 +404,20 @@ void wClientEdit::pbNewProject_Action() {
 
 void wClientEdit::SetCurrentProject(const std::shared_ptr<Project>& project) {
     try {
+        // A project made for the new client took the client's one address,
+        // which is that of a project ticked here. Cancel takes the client
+        // back, and the new project must then bill from an address of its
+        // own, blank as a new project's is, not from the other project's.
+        if (EraseClientOnCancel && theClient && project && project->Client() == theClient) {
+            const bool held = std::any_of(mFormerClients.begin(), mFormerClients.end(),
+                                          [&](const Taken& t) { return t.project.lock() == project; });
+            const auto projects = App::instance()->ProjectKeeper->GetAllProjects();
+            const bool shared = std::any_of(projects.begin(), projects.end(), [&](const auto& other) {
+                return other && other != project && other->Contact == project->Contact;
+            });
+            if (!held && shared)
+                mFormerClients.push_back({project, {}, std::make_shared<Contact>()});
+        }
         QList<QVariant> ticked;
         for (int i = 0; i < lbProjects->count(); ++i) {
             QListWidgetItem* item = lbProjects->item(i);
