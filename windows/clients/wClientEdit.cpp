@@ -408,10 +408,12 @@ void wClientEdit::SetCurrentProject(const std::shared_ptr<Project>& project) {
         // which is that of a project ticked here. Cancel takes the client
         // back, and the new project must then bill from an address of its
         // own, blank as a new project's is, not from the other project's.
-        if (EraseClientOnCancel && theClient && project && project->Client() == theClient) {
+        App* app = App::instance();
+        if (EraseClientOnCancel && theClient && project && project->Client() == theClient && app &&
+            app->ProjectKeeper) {
             const bool held = std::any_of(mFormerClients.begin(), mFormerClients.end(),
                                           [&](const Taken& t) { return t.project.lock() == project; });
-            const auto projects = App::instance()->ProjectKeeper->GetAllProjects();
+            const auto projects = app->ProjectKeeper->GetAllProjects();
             const bool shared = std::any_of(projects.begin(), projects.end(), [&](const auto& other) {
                 return other && other != project && other->Contact == project->Contact;
             });
