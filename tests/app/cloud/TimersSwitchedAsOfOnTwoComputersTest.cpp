@@ -90,7 +90,7 @@ struct AsOfRow {
     QStringList bothAfterTheStopThere;
 };
 
-// Case C1's echo (kinds 3 and 12): a timer of "W Work" from 100 s here, seen
+// Case C1's echo: a timer of "W Work" from 100 s here, seen
 // running there; at 3700 s "Stop as of..." or "Switch as of..." 20 minutes
 // ago. Both computers then hold the timer ended at 2500 s after 2400 s; a
 // switch's next timer runs from 2500 s on both, and its stop on the other
@@ -170,7 +170,7 @@ struct CrossingRow {
     const char* notes;
 };
 
-// Case C4 on two computers (kind 3): the timer of "X ..." from 100 s; at
+// Case C4 on two computers: the timer of "X ..." from 100 s; at
 // 3700 s A shows "Stop as of..." 20 minutes ago, and before A confirms a
 // cycle brings the other computer's change of that timer: its notes, or a
 // pause. Both changes stand on both computers: the notes written there, the
