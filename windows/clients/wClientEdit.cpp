@@ -409,8 +409,8 @@ void wClientEdit::SetCurrentProject(const std::shared_ptr<Project>& project) {
         // back, and the new project must then bill from an address of its
         // own, blank as a new project's is, not from the other project's.
         App* app = App::instance();
-        if (EraseClientOnCancel && theClient && project && project->Client() == theClient && app &&
-            app->ProjectKeeper) {
+        if (EraseClientOnCancel && theClient && project && project->Client() == theClient && project->Contact &&
+            app && app->ProjectKeeper) {
             const bool held = std::any_of(mFormerClients.begin(), mFormerClients.end(),
                                           [&](const Taken& t) { return t.project.lock() == project; });
             const auto projects = app->ProjectKeeper->GetAllProjects();
