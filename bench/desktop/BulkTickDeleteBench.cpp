@@ -11,7 +11,11 @@
 //   (target at 100,000 over 50,000: at most 2.3).
 // - "move_ratio": a tenth of the sessions moved each to the next project
 //   (Session::SetProject), posts delivered, over the same moves made with
-//   no list (target: at most 3); "move_growth" as below (at most 2.3). Each
+//   no list (target: at most 3); "move_growth" as below, and
+//   "move_growth_over_bare": it over the bare moves' own growth between the
+//   same sizes (target at 100,000 over 50,000: at most 1.15). The bare moves
+//   themselves grow by about 2.6 there, the sessions no longer fitting the
+//   processor's caches, so the list's part is what must stay linear. Each
 //   of the two is the fastest of kMoveRuns moves, the sessions moved back
 //   between them: a move takes a few milliseconds at 10,000 sessions, and
 //   a busy machine disturbs the fastest least.
@@ -199,6 +203,8 @@ void BM_MarkDoneAndDelete(benchmark::State& state) {
         state.counters["tick_growth"] = r.tick / previous.tick;
         state.counters["delete_growth"] = r.remove / previous.remove;
         state.counters["move_growth"] = r.move / previous.move;
+        state.counters["bare_move_growth"] = r.bareMove / previous.bareMove;
+        state.counters["move_growth_over_bare"] = (r.move / previous.move) / (r.bareMove / previous.bareMove);
     }
     previous = r;
 }

@@ -2,8 +2,13 @@
 // at 100,000 sessions, through the records and stores the program uses. The
 // "growth" counter is the time at 100,000 divided by the time at 50,000
 // (linear work gives about 2; the target is at most 2.3). Deleting every
-// session is measured the same way ("delete_growth"). Run it in a Release
-// build: build-bench/bench/bench_SessionStoreBench --benchmark_filter=Growth
+// session is measured the same way ("delete_growth"), beside a plain pass
+// that takes the same sessions, in the same order, out of a hash by UID: at
+// 100,000 the sessions no longer fit the processor's caches, and the plain
+// pass meets that as the delete does, so "delete_growth_over_plain" (the
+// delete's growth over the plain pass's growth, target at most 1.15) fails
+// only when the delete's own work grows faster. Run it in a Release build:
+// build-bench/bench/bench_SessionStoreBench --benchmark_filter=Growth
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeKeeper.h"
@@ -24,6 +29,7 @@
 #include "DeliverWaiting.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -31,6 +37,7 @@
 #include <chrono>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -42,6 +49,7 @@ std::unique_ptr<App> makeApp() {
 struct Timings {
     double addAndFind = 0;
     double deleteAll = 0;
+    double plainTakeOut = 0;
 };
 
 // n sessions added to one project and each found by its UID in the store and
@@ -70,13 +78,27 @@ Timings runOnce(int n) {
         s->Delete(false, nullptr, false, false);
     const auto t2 = clock::now();
 
+    // The anchor: the same sessions, in the same order, taken out of a hash
+    // by UID, reading each session as the delete does.
+    QHash<QString, std::shared_ptr<Session>> plain;
+    plain.reserve(qsizetype(sessions.size()));
+    for (const auto& s : sessions)
+        plain.insert(s->UID, s);
+    size_t takenOut = 0;
+    const auto t3 = clock::now();
+    for (const auto& s : sessions)
+        takenOut += plain.remove(s->UID) ? 1 : 0;
+    const auto t4 = clock::now();
+    if (takenOut != size_t(n))
+        throw std::runtime_error("the plain pass lost sessions");
+
     if (found != size_t(n) || project->GetUboundSessions() != 1)
         throw std::runtime_error("the store lost sessions");
     deliverWaitingPosts(*app);
     app->SessionKeeper->EraseAll();
     app->ProjectKeeper->EraseAll();
-    return {std::chrono::duration<double>(t1 - t0).count(),
-            std::chrono::duration<double>(t2 - t1).count()};
+    return {std::chrono::duration<double>(t1 - t0).count(), std::chrono::duration<double>(t2 - t1).count(),
+            std::chrono::duration<double>(t4 - t3).count()};
 }
 
 void BM_AddAndFindSessions(benchmark::State& state) {
@@ -93,7 +115,7 @@ BENCHMARK(BM_AddAndFindSessions)->Arg(50000)->Arg(100000)->Unit(benchmark::kMill
 // load; each size's fastest run counts, which a busy machine disturbs least.
 void BM_GrowthFrom50kTo100k(benchmark::State& state) {
     const double none = std::numeric_limits<double>::max();
-    double add50 = none, add100 = none, del50 = none, del100 = none;
+    double add50 = none, add100 = none, del50 = none, del100 = none, plain50 = none, plain100 = none;
     for (auto _ : state) {
         const Timings half = runOnce(50000);
         const Timings full = runOnce(100000);
@@ -101,9 +123,13 @@ void BM_GrowthFrom50kTo100k(benchmark::State& state) {
         add100 = std::min(add100, full.addAndFind);
         del50 = std::min(del50, half.deleteAll);
         del100 = std::min(del100, full.deleteAll);
+        plain50 = std::min(plain50, half.plainTakeOut);
+        plain100 = std::min(plain100, full.plainTakeOut);
     }
     state.counters["growth"] = add100 / add50;
     state.counters["delete_growth"] = del100 / del50;
+    state.counters["plain_growth"] = plain100 / plain50;
+    state.counters["delete_growth_over_plain"] = (del100 / del50) / (plain100 / plain50);
     // The fastest delete per session at each size, to compare builds by.
     state.counters["delete_us_50k"] = del50 * 1e6 / 50000;
     state.counters["delete_us_100k"] = del100 * 1e6 / 100000;
