@@ -17,7 +17,12 @@
 //   sessions made (Import::Commit), posts delivered, over a bare loop of
 //   Project::AddSession with the same values and posts delivered.
 // Every ratio's target is at most 3; each "*_growth" is the figure at this
-// size over the size before (target at 100,000 over 50,000: at most 2.3).
+// size over the size before (target at 100,000 over 50,000: at most 2.3),
+// and each "*_growth_over_anchor" that growth over its anchor's own growth
+// between the same sizes. The archive's target is the latter (at most 1.15):
+// its anchor, two fills of the list and the ticks of half the sessions,
+// itself grows past 2.3 between 50,000 and 100,000, as the records outgrow
+// the processor's caches.
 // Run it in a Release build: build-bench/bench/bench_BulkCommandsBench
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"
@@ -291,8 +296,11 @@ void report(benchmark::State& state, const std::string& name, const Figures& f) 
     state.counters[name + "_ms"] = f.command * 1e3;
     state.counters["anchor_ms"] = f.anchor * 1e3;
     state.counters[name + "_ratio"] = f.command / f.anchor;
-    if (auto it = gLast.find(name); it != gLast.end())
+    if (auto it = gLast.find(name); it != gLast.end()) {
         state.counters[name + "_growth"] = f.command / it->second.command;
+        state.counters[name + "_growth_over_anchor"] =
+            (f.command / it->second.command) / (f.anchor / it->second.anchor);
+    }
     gLast[name] = f;
 }
 
