@@ -159,4 +159,35 @@ TEST_F(CurrentSessionFieldsWhileThePhoneSyncs, ARangeTypedIntoASessionThePhoneDe
     EXPECT_EQ(span(s).toStdString(), "15 09:00-15 10:30") << "nothing written into the deleted session";
 }
 
+// C25: the phone deletes the session while its notes are being typed: the
+// keys typed after the deletion land in no session, and the session stays
+// deleted; the notes typed before it are what the session was deleted with.
+TEST_F(CurrentSessionFieldsWhileThePhoneSyncs, NotesTypedIntoASessionThePhoneDeletedBringNothingBack) {
+    showActive();
+    auto s = sessionAt(2026, 12, 15, 9, 0, 5400, QStringLiteral("mine"));
+    s->Update(false, false, Date::fromUnixSeconds(nowUnix() - 100, 0), true);
+    deliver(s);
+    bind(s);
+    notes->TabInto();
+    ASSERT_TRUE(editor->hasFocus());
+    QTextCursor c = editor->textCursor();
+    c.movePosition(QTextCursor::End);
+    editor->setTextCursor(c);
+    TypeText(editor, QStringLiteral(" a"));
+    deliver(s);
+    ASSERT_EQ(s->Comment(), QStringLiteral("mine a"));
+    applyPhone({}, "<o uid=\"" + s->UID.toUtf8() + "\" date=\"" + QByteArray::number(nowUnix() + 10) + "\"/>");
+    deliver(s);
+    ASSERT_TRUE(s->Deleted() || !app->SessionKeeper->GetSession(s->UID)) << "the phone's deletion was taken";
+    clearRecorders();
+    TypeText(editor, QStringLiteral("b"));
+    deliver(s);
+    EXPECT_EQ(s->Comment(), QStringLiteral("mine a")) << "nothing written into the deleted session";
+    const auto kept = app->SessionKeeper->GetSession(s->UID);
+    EXPECT_TRUE(!kept || kept->Deleted()) << "the session came back";
+    EXPECT_EQ(recorded.posted.count(s->UID), 0) << "handed on for the cloud again";
+    for (const auto& other : app->SessionKeeper->GetAllSessions())
+        EXPECT_FALSE(other->Comment().endsWith(QLatin1Char('b'))) << other->Comment().toStdString();
+}
+
 }  // namespace
