@@ -10,6 +10,8 @@
 #include "tests/support/TypeText.h"
 
 #include "core/changes/DataToFromSync.h"
+#include "core/text/DiskIO.h"
+#include "core/text/ImportStyle.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "model/stores/cSessionKeeper.h"
 #include "platform/desktop/UserDialogs.h"
@@ -18,6 +20,10 @@
 #include "ui/main/StartEndTimeTextField.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
+
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -59,6 +65,29 @@ protected:
         flush();
         const auto copy = app->SessionKeeper->GetSession(uid);
         return copy ? unixStart(copy) : -1;
+    }
+    // The start and the length of the session's block of the data file, read
+    // back as another session's; nothing when it does not read back.
+    std::optional<std::pair<qint64, int64_t>> readBack(const std::shared_ptr<Session>& s) {
+        DiskIO out;
+        if (!s->Write(out))
+            return std::nullopt;
+        QStringList lines = out.Lines();
+        const QString uid = s->UID + QStringLiteral("-read-back");
+        lines.replaceInStrings(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(s->UID) +
+                                                  QStringLiteral("$")),
+                               uid);
+        DiskIO in;
+        for (const QString& line : QStringList{QStringLiteral("1")} + lines)
+            in.Append(line, false);
+        in.ResetCursor();
+        auto back = newProject(QStringLiteral("Read back ") + s->UID);
+        std::optional<std::pair<qint64, int64_t>> read;
+        if (back->ReadSessions(in, 24, ImportStyle{}))
+            if (const auto again = app->SessionKeeper->GetSession(uid))
+                read = std::make_pair(unixStart(again), again->GetTimeUnrounded());
+        flush();
+        return read;
     }
     static QString typedAt(qint64 unixMoment) {
         const QTime t = QDateTime::fromSecsSinceEpoch(unixMoment).time();
@@ -114,6 +143,8 @@ TEST_F(StartEndAtTheLastMomentEveryCopyHolds, ArrowStepsStopAtTheLastMoment) {
             EXPECT_EQ(recorded.posted.count(s->UID), 0) << "nothing handed on";
         }
         EXPECT_EQ(startOnTheOtherCopy(s), row.startAfter) << "the other copy starts where this one does";
+        EXPECT_EQ(readBack(s), std::make_optional(std::make_pair(row.startAfter, row.secondsAfter)))
+            << "the data file reads the session back as it is";
         field->SetSession(nullptr);
     }
 }
@@ -171,6 +202,36 @@ TEST_F(StartEndAtTheLastMomentEveryCopyHolds, ATypedStartPastTheLastMomentIsRefu
             field->SetSession(nullptr);
         }
         clock->followSystemZone();
+    }
+}
+
+// C4: the last day a typed date may name, 31 December 2199: a range typed
+// over its midnight ends on the first day of 2200 and reads back so from the
+// data file; a lone start keeps the length.
+TEST_F(StartEndAtTheLastMomentEveryCopyHolds, RangesOverTheLastTypedDaysMidnight) {
+    const struct {
+        const char* id;
+        const char* typed;
+        const char* span;
+        int64_t seconds;
+    } rows[] = {
+        {"C4 a range on the day", "10-11", "31 10:00-31 11:00", 3600},
+        {"C4 a range over its midnight", "23-1", "31 23:00-01 01:00", 7200},
+        {"C4 a lone start late on the day", "23:30", "31 23:30-01 01:00", 5400},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        auto s = sessionAt(2199, 12, 31, 9, 0, 5400);
+        field->SetSession(s);
+        TypeOver(field, QString::fromLatin1(row.typed));
+        deliver(s);
+        EXPECT_EQ(span(s).toStdString(), row.span);
+        EXPECT_EQ(s->GetTimeUnrounded(), row.seconds);
+        EXPECT_EQ(s->TheDate().Year(), 2199);
+        EXPECT_EQ(readBack(s), std::make_optional(std::make_pair(unixStart(s), row.seconds)));
+        EXPECT_EQ(startOnTheOtherCopy(s), unixStart(s));
+        EXPECT_TRUE(dialogs.asked.isEmpty()) << dialogs.asked.join('|').toStdString();
+        field->SetSession(nullptr);
     }
 }
 
