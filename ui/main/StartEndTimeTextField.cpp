@@ -264,6 +264,11 @@ void StartEndTimeTextField::step(bool later, bool onEnd) {
             return;
         }
     }
+    // A step that moves nothing (the end stepped down at the start already)
+    // is no change: stamped, it would make this copy the newer one over a
+    // change made meanwhile on a phone or another computer.
+    const double startBefore = mSession->TheDate().TotalSeconds();
+    const int64_t lengthBefore = mSession->GetTimeUnrounded();
     {
         FreezeGuard frozen(mSession->Freeze, FreezeGuard::OnExit::Clear);
         if (onEnd) {
@@ -276,7 +281,8 @@ void StartEndTimeTextField::step(bool later, bool onEnd) {
                 mSession->AdjustTime(-s, false);
         }
     }
-    mSession->Update(false, false, std::nullopt, false);
+    if (mSession->TheDate().TotalSeconds() != startBefore || mSession->GetTimeUnrounded() != lengthBefore)
+        mSession->Update(false, false, std::nullopt, false);
     UpdateTimesFromSession();
     UpdateDisplay();
 }

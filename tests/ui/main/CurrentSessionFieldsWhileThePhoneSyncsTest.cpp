@@ -14,6 +14,7 @@
 #include "platform/desktop/UserDialogs.h"
 #include "sync/device/XMLParser.h"
 #include "sync/device/myXMLDocSync.h"
+#include "ui/controls/KeyCodes.h"
 #include "ui/controls/UIState.h"
 #include "ui/main/DateTextField.h"
 #include "ui/main/MainComment.h"
@@ -188,6 +189,46 @@ TEST_F(CurrentSessionFieldsWhileThePhoneSyncs, NotesTypedIntoASessionThePhoneDel
     EXPECT_EQ(recorded.posted.count(s->UID), 0) << "handed on for the cloud again";
     for (const auto& other : app->SessionKeeper->GetAllSessions())
         EXPECT_FALSE(other->Comment().endsWith(QLatin1Char('b'))) << other->Comment().toStdString();
+}
+
+// C30: a key that changes nothing (Shift+Down on a session of no length,
+// the end at the start already) records no change: it posts nothing, hands
+// nothing on and keeps the session's stamp, so that a change the phone made
+// to the session before the key was pressed is still the newer copy and is
+// taken at the next sync.
+TEST_F(CurrentSessionFieldsWhileThePhoneSyncs, AStepThatChangesNothingLeavesThePhonesChangeTheNewer) {
+    app->Prefs->Rounding = QStringLiteral("none");
+    const struct {
+        const char* id;
+        int64_t seconds;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+    } rows[] = {
+        {"C30 Shift+Down at no length", 0, KeyCodes::Down, Qt::ShiftModifier},
+        {"C30 Alt+Page Down at no length", 0, KeyCodes::PageDown, Qt::AltModifier},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        auto s = sessionAt(2026, 12, 15, 9, 0, row.seconds, QStringLiteral("mine"));
+        s->Update(false, false, Date::fromUnixSeconds(nowUnix() - 100, 0), true);
+        deliver(s);
+        bind(s);
+        const double stamp = s->GetLastModified().UnixSeconds();
+        clearRecorders();
+        EXPECT_TRUE(range->KeyDown(row.key, row.modifiers));
+        deliver(s);
+        EXPECT_EQ(span(s).toStdString(), "15 09:00-15 09:00");
+        EXPECT_EQ(s->GetTimeUnrounded(), 0);
+        EXPECT_DOUBLE_EQ(s->GetLastModified().UnixSeconds(), stamp) << "stamped as changed";
+        EXPECT_EQ(recorded.posted.count(s->UID), 0) << "handed on for the cloud";
+        // The phone changed the notes 50 seconds ago, before the key.
+        applyPhone(phoneCopy(s, QStringLiteral("from the phone"), QDate(2026, 12, 15), QTime(9, 0), 0,
+                             nowUnix() - 50));
+        deliver(s);
+        EXPECT_EQ(s->Comment(), QStringLiteral("from the phone"));
+        bind(nullptr);
+        s->Delete(false, nullptr, true, false);
+    }
 }
 
 }  // namespace
