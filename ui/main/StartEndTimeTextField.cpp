@@ -269,6 +269,7 @@ void StartEndTimeTextField::step(bool later, bool onEnd) {
     // change made meanwhile on a phone or another computer.
     const double startBefore = mSession->TheDate().TotalSeconds();
     const int64_t lengthBefore = mSession->GetTimeUnrounded();
+    const bool unroundedBefore = mSession->DoNotRound();
     {
         FreezeGuard frozen(mSession->Freeze, FreezeGuard::OnExit::Clear);
         if (onEnd) {
@@ -281,7 +282,8 @@ void StartEndTimeTextField::step(bool later, bool onEnd) {
                 mSession->AdjustTime(-s, false);
         }
     }
-    if (mSession->TheDate().TotalSeconds() != startBefore || mSession->GetTimeUnrounded() != lengthBefore)
+    if (mSession->TheDate().TotalSeconds() != startBefore || mSession->GetTimeUnrounded() != lengthBefore ||
+        mSession->DoNotRound() != unroundedBefore)
         mSession->Update(false, false, std::nullopt, false);
     UpdateTimesFromSession();
     UpdateDisplay();
