@@ -8,6 +8,7 @@
 #include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsDurations.h"
 #include "core/utils/UtilsMoments.h"
+#include "model/session/FreezeGuard.h"
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
@@ -196,32 +197,49 @@ void ChangeArrows::Action(bool up) {
                                        : 0;
         if (refusedAsOutsideEveryCopysMoments(double(startMoves)))
             return;
-        switch (ChangeWhat) {
-        case Duration:
-            AdjustDuration(d);
-            if (KeyState::shiftWithEvent())
-                MySession->AdjustDate(-d);
-            break;
-        case Start:
-            if (KeyState::shiftNow()) {
-                MySession->AdjustDate(d);
-            } else {
-                MySession->AdjustDate(d);
-                AdjustDuration(-d);
-            }
-            break;
-        case End:
-            if (KeyState::shiftNow())
-                MySession->AdjustDate(d);
-            else
-                AdjustDuration(d);
-            break;
-        case StartAmPm: MySession->AdjustAmPm(false); break;
-        case EndAmPm: MySession->AdjustAmPm(true); break;
-        default: Debug::Warning(QStringLiteral("Internal Error: ChangeWhat not recognized."), 4); break;
+        // One change a click, and none for a click that moves nothing (the
+        // length stepped down at none): stamped, it would make this copy the
+        // newer one over a change made meanwhile on a phone or another
+        // computer.
+        const double startBefore = MySession->TheDate().TotalSeconds();
+        const int64_t lengthBefore = MySession->GetTimeUnrounded();
+        const bool unroundedBefore = MySession->DoNotRound();
+        {
+            FreezeGuard frozen(MySession->Freeze);
+            act(d);
         }
+        if (MySession->TheDate().TotalSeconds() != startBefore || MySession->GetTimeUnrounded() != lengthBefore ||
+            MySession->DoNotRound() != unroundedBefore)
+            MySession->Update(true, false, std::nullopt, false);
     } catch (...) {
         warn("ChangeArrows.Action", 3);
+    }
+}
+
+void ChangeArrows::act(int64_t d) {
+    switch (ChangeWhat) {
+    case Duration:
+        AdjustDuration(d);
+        if (KeyState::shiftWithEvent())
+            MySession->AdjustDate(-d);
+        break;
+    case Start:
+        if (KeyState::shiftNow()) {
+            MySession->AdjustDate(d);
+        } else {
+            MySession->AdjustDate(d);
+            AdjustDuration(-d);
+        }
+        break;
+    case End:
+        if (KeyState::shiftNow())
+            MySession->AdjustDate(d);
+        else
+            AdjustDuration(d);
+        break;
+    case StartAmPm: MySession->AdjustAmPm(false); break;
+    case EndAmPm: MySession->AdjustAmPm(true); break;
+    default: Debug::Warning(QStringLiteral("Internal Error: ChangeWhat not recognized."), 4); break;
     }
 }
 

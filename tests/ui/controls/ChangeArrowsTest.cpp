@@ -571,6 +571,48 @@ TEST_F(ChangeArrowsKeys, ArrowsStopAtTheLastMomentEveryCopyHolds) {
     }
 }
 
+// C30: a click that moves nothing (the length stepped down on a session of
+// no length) records no change: nothing posted, nothing handed on for the
+// cloud and the stamp kept, so that a change made meanwhile on a phone or
+// another computer stays the newer copy. A click that moves something is
+// one change.
+TEST_F(ChangeArrowsKeys, AClickThatMovesNothingRecordsNoChange) {
+    KeyState::setSources([] { return Qt::NoModifier; }, [] { return Qt::NoModifier; });
+    struct Case {
+        const char* what;
+        int changeWhat;
+        bool up;
+        int64_t seconds;
+        const char* after;
+        int64_t secondsAfter;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"C30 length down at no length", ChangeArrows::Duration, false, 0, "0 09:00 - 0 09:00", 0, false},
+        {"C30 end down at no length", ChangeArrows::End, false, 0, "0 09:00 - 0 09:00", 0, false},
+        {"C30 length up at no length", ChangeArrows::Duration, true, 0, "0 09:00 - 0 09:01", 60, true},
+        {"C30 end down", ChangeArrows::End, false, 600, "0 09:00 - 0 09:09", 540, true},
+        {"C30 start up", ChangeArrows::Start, true, 600, "0 09:01 - 0 09:10", 540, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = session(at(0, 9, 0), c.seconds);
+        s->Update(false, false, Date::fromUnixSeconds(std::floor(Date::now().UnixSeconds()) - 100, 0), true);
+        arrows->Init(s, c.changeWhat, 60, clicks);
+        flush();
+        clearRecorders();
+        const double stamp = s->GetLastModified().UnixSeconds();
+        QTest::mouseClick(arrows, Qt::LeftButton, {}, QPoint(6, c.up ? 4 : 19));
+        flush();
+        EXPECT_EQ(state(s), QString::fromLatin1(c.after));
+        EXPECT_EQ(s->GetTimeUnrounded(), c.secondsAfter);
+        EXPECT_EQ(s->GetLastModified().UnixSeconds() != stamp, c.changed) << "stamped";
+        EXPECT_EQ(onBus.posted.count(s->UID), c.changed ? 1 : 0) << "posted once a click";
+        EXPECT_EQ(recorded.posted.contains(s->UID), c.changed) << "handed on for the cloud";
+        arrows->LoseFocus();
+    }
+}
+
 // W4: the start's half of the day turned, in Berlin, beside a session of
 // 1 January 1970: 12:30 there turned to the night's is 00:30, before 1970 in
 // UTC, a start no other copy of the account holds. Refused with a beep; the
