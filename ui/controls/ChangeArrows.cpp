@@ -8,6 +8,7 @@
 #include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsDurations.h"
 #include "core/utils/UtilsMoments.h"
+#include "model/session/FreezeGuard.h"
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
@@ -153,17 +154,20 @@ void ChangeArrows::AdjustDuration(int64_t seconds) {
     MySession->AdjustTime(rounded + seconds - unrounded, false);
 }
 
-bool ChangeArrows::refusedAsBeforeEveryCopysFirstMoment(double startSeconds) {
-    if (!MySession || startSeconds >= 0)
+bool ChangeArrows::refusedAsOutsideEveryCopysMoments(double startSeconds) {
+    if (!MySession || startSeconds == 0)
         return false;
-    // The cloud's rows carry moments from 1970 on: a start moved before that
-    // would reach every other copy of the account as 1 January 1970. A
-    // session that already starts there (an older file) may still move later.
+    // The cloud's rows carry moments from 1970 to the end of the year 9999:
+    // a start moved before that would reach every other copy of the account
+    // as 1 January 1970, one moved past it would be refused there. A session
+    // that already starts outside (an older file) may still move back in.
     Date moved = MySession->TheDate();
     addSeconds(moved, startSeconds);
-    if (FieldRanges::kUnixSeconds.contains(moved.UnixSeconds()))
+    const double to = moved.UnixSeconds();
+    if (startSeconds < 0 ? to >= FieldRanges::kUnixSeconds.lowest : to <= FieldRanges::kUnixSeconds.highest)
         return false;
-    Debug::Msg(QStringLiteral("ChangeArrows: a start before 1970 no other copy holds; nothing changes"));
+    Debug::Msg(
+        QStringLiteral("ChangeArrows: a start before 1970 or after 9999 no other copy holds; nothing changes"));
     UserDialogs::instance().Beep();
     return true;
 }
@@ -191,34 +195,51 @@ void ChangeArrows::Action(bool up) {
                                    : ChangeWhat == StartAmPm
                                        ? (MySession->TheDate().Hour() >= 12 ? -int64_t(kHalfDay) : 0)
                                        : 0;
-        if (refusedAsBeforeEveryCopysFirstMoment(double(startMoves)))
+        if (refusedAsOutsideEveryCopysMoments(double(startMoves)))
             return;
-        switch (ChangeWhat) {
-        case Duration:
-            AdjustDuration(d);
-            if (KeyState::shiftWithEvent())
-                MySession->AdjustDate(-d);
-            break;
-        case Start:
-            if (KeyState::shiftNow()) {
-                MySession->AdjustDate(d);
-            } else {
-                MySession->AdjustDate(d);
-                AdjustDuration(-d);
-            }
-            break;
-        case End:
-            if (KeyState::shiftNow())
-                MySession->AdjustDate(d);
-            else
-                AdjustDuration(d);
-            break;
-        case StartAmPm: MySession->AdjustAmPm(false); break;
-        case EndAmPm: MySession->AdjustAmPm(true); break;
-        default: Debug::Warning(QStringLiteral("Internal Error: ChangeWhat not recognized."), 4); break;
+        // One change a click, and none for a click that moves nothing (the
+        // length stepped down at none): stamped, it would make this copy the
+        // newer one over a change made meanwhile on a phone or another
+        // computer.
+        const double startBefore = MySession->TheDate().TotalSeconds();
+        const int64_t lengthBefore = MySession->GetTimeUnrounded();
+        const bool unroundedBefore = MySession->DoNotRound();
+        {
+            FreezeGuard frozen(MySession->Freeze);
+            act(d);
         }
+        if (MySession->TheDate().TotalSeconds() != startBefore || MySession->GetTimeUnrounded() != lengthBefore ||
+            MySession->DoNotRound() != unroundedBefore)
+            MySession->Update(true, false, std::nullopt, false);
     } catch (...) {
         warn("ChangeArrows.Action", 3);
+    }
+}
+
+void ChangeArrows::act(int64_t d) {
+    switch (ChangeWhat) {
+    case Duration:
+        AdjustDuration(d);
+        if (KeyState::shiftWithEvent())
+            MySession->AdjustDate(-d);
+        break;
+    case Start:
+        if (KeyState::shiftNow()) {
+            MySession->AdjustDate(d);
+        } else {
+            MySession->AdjustDate(d);
+            AdjustDuration(-d);
+        }
+        break;
+    case End:
+        if (KeyState::shiftNow())
+            MySession->AdjustDate(d);
+        else
+            AdjustDuration(d);
+        break;
+    case StartAmPm: MySession->AdjustAmPm(false); break;
+    case EndAmPm: MySession->AdjustAmPm(true); break;
+    default: Debug::Warning(QStringLiteral("Internal Error: ChangeWhat not recognized."), 4); break;
     }
 }
 
@@ -320,11 +341,11 @@ void ChangeArrows::digitOnStart(int k, int last) {
     const int v = last * 10 + k > 60 ? k : last * 10 + k;
     const Date endBefore = MySession->GetEndTimeUnrounded();
     if (ChangeAmount == 60) {
-        if (refusedAsBeforeEveryCopysFirstMoment(double(MySession->MinutesforDateMove(int64_t(v) * 60))))
+        if (refusedAsOutsideEveryCopysMoments(double(MySession->MinutesforDateMove(int64_t(v) * 60))))
             return;
         MySession->SetMinutesforDate(int64_t(v) * 60);
     } else if (ChangeAmount == 3600) {
-        if (refusedAsBeforeEveryCopysFirstMoment(double(MySession->HoursforDateMove(int64_t(v) * 3600))))
+        if (refusedAsOutsideEveryCopysMoments(double(MySession->HoursforDateMove(int64_t(v) * 3600))))
             return;
         MySession->SetHoursforDate(int64_t(v) * 3600);
     } else {

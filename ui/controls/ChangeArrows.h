@@ -71,9 +71,12 @@ private:
     // sync) while the arrows showed: it is not changed, posted or handed on
     // for the cloud again. True, after a beep, when that is so.
     bool refusedAsGone();
-    // A step that would take the start before 1970 (the first moment the
-    // cloud's rows carry) is refused: true, after a beep, when that is so.
-    bool refusedAsBeforeEveryCopysFirstMoment(double startSeconds);
+    // The click's change of the session, by d seconds.
+    void act(int64_t d);
+    // A step that would take the start before 1970 or past the year 9999
+    // (the moments the cloud's rows carry) is refused: true, after a beep,
+    // when that is so.
+    bool refusedAsOutsideEveryCopysMoments(double startSeconds);
     void digitOnDuration(int k, int last, int countdown);
     void digitOnStart(int k, int last);
     void digitOnEnd(int k, int last, bool spannedDay);

@@ -58,12 +58,15 @@ bool isDayAfter(const Date& later, const Date& earlier) {
     return sameDay(later, next);
 }
 
-// The cloud's rows carry moments from 1970 on: a start moved before that
-// would reach every other copy of the account as 1 January 1970 while this
-// one kept its own. A session that already starts there (an older file may
-// hold one) is not made to move, only kept from going further back.
-bool movesBeforeEveryCopysFirstMoment(const Date& from, const Date& to) {
-    return !FieldRanges::kUnixSeconds.contains(to.UnixSeconds()) && to.UnixSeconds() < from.UnixSeconds();
+// The cloud's rows carry moments from 1970 to the end of the year 9999: a
+// start moved before that would reach every other copy of the account as
+// 1 January 1970, one moved past it would be refused there, while this one
+// kept its own. A session that already starts outside (an older file may
+// hold one) is not made to move, only kept from going further out.
+bool movesOutOfEveryCopysMoments(const Date& from, const Date& to) {
+    const double a = from.UnixSeconds();
+    const double b = to.UnixSeconds();
+    return (b < FieldRanges::kUnixSeconds.lowest && b < a) || (b > FieldRanges::kUnixSeconds.highest && b > a);
 }
 
 // "9:00" and "09:00" name one time of day; an empty piece names none.
@@ -254,13 +257,19 @@ void StartEndTimeTextField::step(bool later, bool onEnd) {
     if (!onEnd) {
         Date moved = mSession->TheDate();
         moved.SetTotalSeconds(moved.TotalSeconds() + double(GetAdjustmentToRoundTime(moved, later)));
-        if (movesBeforeEveryCopysFirstMoment(mSession->TheDate(), moved)) {
+        if (movesOutOfEveryCopysMoments(mSession->TheDate(), moved)) {
             UserDialogs::instance().Beep();
             UpdateTimesFromSession();
             UpdateDisplay();
             return;
         }
     }
+    // A step that moves nothing (the end stepped down at the start already)
+    // is no change: stamped, it would make this copy the newer one over a
+    // change made meanwhile on a phone or another computer.
+    const double startBefore = mSession->TheDate().TotalSeconds();
+    const int64_t lengthBefore = mSession->GetTimeUnrounded();
+    const bool unroundedBefore = mSession->DoNotRound();
     {
         FreezeGuard frozen(mSession->Freeze, FreezeGuard::OnExit::Clear);
         if (onEnd) {
@@ -273,7 +282,9 @@ void StartEndTimeTextField::step(bool later, bool onEnd) {
                 mSession->AdjustTime(-s, false);
         }
     }
-    mSession->Update(false, false, std::nullopt, false);
+    if (mSession->TheDate().TotalSeconds() != startBefore || mSession->GetTimeUnrounded() != lengthBefore ||
+        mSession->DoNotRound() != unroundedBefore)
+        mSession->Update(false, false, std::nullopt, false);
     UpdateTimesFromSession();
     UpdateDisplay();
 }
@@ -634,7 +645,7 @@ void StartEndTimeTextField::UpdateSessionFromUserText() {
         end = typedEnd    ? endMeant.moment
               : runsToNow ? mSession->GetEndTimeUnrounded()
                           : Utils::ElapsedFrom(start, wallSpan);
-        if (movesBeforeEveryCopysFirstMoment(mSession->TheDate(), start))
+        if (movesOutOfEveryCopysMoments(mSession->TheDate(), start))
             return refuse(kind);
         if (startMeant.skipped || (typedEnd && endMeant.skipped))
             UserDialogs::instance().Beep();

@@ -515,6 +515,104 @@ TEST_F(ChangeArrowsKeys, ArrowsStopAtTheFirstMomentEveryCopyHolds) {
     }
 }
 
+// C4: the same at the other end, beside a session that starts in the last
+// hour of the year 9999 (UTC), the last moment every copy of the account
+// holds: a click that would take the start past it beeps and changes
+// nothing; one that ends at it or before, or leaves the start where it is
+// (the end may lie past it), is taken.
+TEST_F(ChangeArrowsKeys, ArrowsStopAtTheLastMomentEveryCopyHolds) {
+    constexpr qint64 last = 253402300799;  // 9999-12-31 23:59:59 UTC
+    ScriptedUserDialogs scripted;
+    ScopedUserDialogs dialogs(&scripted);
+    Qt::KeyboardModifiers shiftRecorded = Qt::NoModifier;
+    Qt::KeyboardModifiers shiftLive = Qt::NoModifier;
+    KeyState::setSources([&] { return shiftRecorded; }, [&] { return shiftLive; });
+    struct Case {
+        const char* what;
+        int changeWhat, amount;
+        bool up, recordedShift, liveShift;
+        qint64 start;  // seconds since 1970, UTC
+        qint64 startAfter;
+        int64_t secondsAfter;  // from 3600
+        bool refused;
+    };
+    const Case cases[] = {
+        {"C4 start an hour up past it", ChangeArrows::Start, 3600, true, false, false, last - 1800, last - 1800,
+         3600, true},
+        {"C4 start a minute up onto it", ChangeArrows::Start, 60, true, false, false, last - 60, last, 3540, false},
+        {"C4 start a minute up from it", ChangeArrows::Start, 60, true, false, false, last, last, 3600, true},
+        {"C4 whole session up past it", ChangeArrows::End, 3600, true, false, true, last - 1800, last - 1800, 3600,
+         true},
+        {"C4 end up, the start stays on it", ChangeArrows::End, 60, true, false, false, last, last, 3660, false},
+        {"C4 duration down with the start on past it", ChangeArrows::Duration, 3600, false, true, false,
+         last - 1800, last - 1800, 3600, true},
+        {"C4 start down from it", ChangeArrows::Start, 60, false, false, false, last, last - 60, 3660, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = session(Date::fromQDateTime(QDateTime::fromSecsSinceEpoch(c.start)), 3600);
+        ASSERT_EQ(qint64(std::floor(s->TheDate().UnixSeconds())), c.start);
+        arrows->Init(s, c.changeWhat, c.amount, clicks);
+        shiftRecorded = c.recordedShift ? Qt::ShiftModifier : Qt::NoModifier;
+        shiftLive = c.liveShift ? Qt::ShiftModifier : Qt::NoModifier;
+        flush();
+        clearRecorders();
+        const int beeps = scripted.beeps;
+        QTest::mouseClick(arrows, Qt::LeftButton, {}, QPoint(6, c.up ? 4 : 19));
+        flush();
+        EXPECT_EQ(qint64(std::floor(s->TheDate().UnixSeconds())), c.startAfter);
+        EXPECT_EQ(s->GetTimeUnrounded(), c.secondsAfter);
+        EXPECT_EQ(scripted.beeps > beeps, c.refused);
+        if (c.refused) {
+            EXPECT_FALSE(onBus.posted.contains(s->UID)) << "posted as changed";
+            EXPECT_FALSE(recorded.posted.contains(s->UID)) << "handed on for the cloud";
+        }
+        arrows->LoseFocus();
+    }
+}
+
+// C30: a click that moves nothing (the length stepped down on a session of
+// no length) records no change: nothing posted, nothing handed on for the
+// cloud and the stamp kept, so that a change made meanwhile on a phone or
+// another computer stays the newer copy. A click that moves something is
+// one change.
+TEST_F(ChangeArrowsKeys, AClickThatMovesNothingRecordsNoChange) {
+    KeyState::setSources([] { return Qt::NoModifier; }, [] { return Qt::NoModifier; });
+    struct Case {
+        const char* what;
+        int changeWhat;
+        bool up;
+        int64_t seconds;
+        const char* after;
+        int64_t secondsAfter;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"C30 length down at no length", ChangeArrows::Duration, false, 0, "0 09:00 - 0 09:00", 0, false},
+        {"C30 end down at no length", ChangeArrows::End, false, 0, "0 09:00 - 0 09:00", 0, false},
+        {"C30 length up at no length", ChangeArrows::Duration, true, 0, "0 09:00 - 0 09:01", 60, true},
+        {"C30 end down", ChangeArrows::End, false, 600, "0 09:00 - 0 09:09", 540, true},
+        {"C30 start up", ChangeArrows::Start, true, 600, "0 09:01 - 0 09:10", 540, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = session(at(0, 9, 0), c.seconds);
+        s->Update(false, false, Date::fromUnixSeconds(std::floor(Date::now().UnixSeconds()) - 100, 0), true);
+        arrows->Init(s, c.changeWhat, 60, clicks);
+        flush();
+        clearRecorders();
+        const double stamp = s->GetLastModified().UnixSeconds();
+        QTest::mouseClick(arrows, Qt::LeftButton, {}, QPoint(6, c.up ? 4 : 19));
+        flush();
+        EXPECT_EQ(state(s), QString::fromLatin1(c.after));
+        EXPECT_EQ(s->GetTimeUnrounded(), c.secondsAfter);
+        EXPECT_EQ(s->GetLastModified().UnixSeconds() != stamp, c.changed) << "stamped";
+        EXPECT_EQ(onBus.posted.count(s->UID), c.changed ? 1 : 0) << "posted once a click";
+        EXPECT_EQ(recorded.posted.contains(s->UID), c.changed) << "handed on for the cloud";
+        arrows->LoseFocus();
+    }
+}
+
 // W4: the start's half of the day turned, in Berlin, beside a session of
 // 1 January 1970: 12:30 there turned to the night's is 00:30, before 1970 in
 // UTC, a start no other copy of the account holds. Refused with a beep; the

@@ -270,7 +270,10 @@ TEST_F(StartEndTimeFieldTest, ArrowAndPageStepsByRoundingIncrement) {
                                  .arg(int(row.mods))
                                  .arg(row.endShown);
         EXPECT_EQ(span(s), QString::fromLatin1(row.expected)) << what.toStdString();
-        EXPECT_EQ(onBus.posted.size(), 1) << what.toStdString();
+        // One post a step; a step that moves nothing (an increment of 0) is
+        // no change and posts nothing.
+        const bool moved = std::string(row.expected) != "15 10:07-15 10:37";
+        EXPECT_EQ(onBus.posted.size(), moved ? 1 : 0) << what.toStdString();
         EXPECT_FALSE(s->Freeze);
     }
 }
