@@ -95,6 +95,8 @@ void SessionBox_o::HideHighlight() {
         // out and never bound stay as laid out.
         if (ChangeArrows* arrows = myLittleArrows; arrows && arrows->MySession)
             arrows->LoseFocus();
+        // Digits typed on the minutes belong to that editing only.
+        mTypedOnMinutes.clear();
         if (Highlight->Visible) {
             Highlight->Hide();
             InvalidateCellSafe(Highlight->FocusRow, Highlight->FocusColumn);
@@ -312,17 +314,38 @@ bool SessionBox_o::Event_KeyDown(const QString& key) {
         if (ClickedRow == -1)
             return false;
         RowHighlightList& parts = rowParts();
+        // A duration part is being typed on only while its arrows are bound:
+        // once the highlight was left (Escape, a click, a rebuild) a key
+        // acts as on no part of a duration.
+        const bool arrowsBound = myLittleArrows && myLittleArrows->isVisible() && myLittleArrows->MySession;
+        const bool onHours = arrowsBound && parts.CurrentHighlight == parts.DurationHours;
+        const bool onMinutes = arrowsBound && parts.CurrentHighlight == parts.DurationMinutes;
+        const bool space = k == QLatin1Char(' ') && (onHours || onMinutes);
         const bool walks = k == QLatin1Char(',') || k == QLatin1Char(':') || k.toLower() == QLatin1Char('h') ||
-                           k == QLatin1Char('.');
+                           k == QLatin1Char('.') || space;
         // Digits typed before a key that walks on reach the part they were
         // typed on: the bus hands them to the arrows only a moment later.
         if (walks && BCClicks)
             BCClicks->ProcessQueue(true);
-        if ((k == QLatin1Char(':') || k.toLower() == QLatin1Char('h')) &&
-            parts.CurrentHighlight == parts.DurationMinutes) {
+        if ((k == QLatin1Char(':') || k.toLower() == QLatin1Char('h') || space) && onMinutes) {
             // The separator of a duration typed whole belongs to the
-            // duration: it never walks on to the start's hour.
+            // duration: it never walks on to the start's hour. A space
+            // parts hours from minutes as the colon does ("1 30").
             typedHoursOnMinutes();
+            return true;
+        }
+        if ((k == QLatin1Char(',') || k == QLatin1Char('.')) && onMinutes && BCClicks) {
+            // A decimal comma or point on the minutes: the digits before it
+            // are the hours and what follows the fraction of an hour
+            // ("1,5" is an hour and a half), in every locale; the comma
+            // never walks on to the start's hour.
+            typedHoursOnMinutes();
+            BCClicks->Broadcast(QVariant(QString(QLatin1Char('.'))), mListener.get(), QString());
+            return true;
+        }
+        if (space) {
+            // On the hours a space goes on to the minutes, as the colon does.
+            MoveUserSelection(false);
             return true;
         }
         if (k == QLatin1Char(',') || k == QLatin1Char(':') || k.toLower() == QLatin1Char('h'))

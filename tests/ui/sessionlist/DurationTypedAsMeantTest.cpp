@@ -1,0 +1,188 @@
+// What a user types on the duration of a row in a main window's list, key by
+// key, is the duration they mean, in the forms people write a duration (with
+// a space, a decimal comma or point), and a key typed after the editing was
+// left changes no session, the one left nor the one now selected.
+#include "tests/support/LocalTimeText.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/ui/main/MainWindowWorld.h"
+
+#include "model/money/Number.h"
+#include "model/session/Session.h"
+#include "settings/Preferences_o.h"
+#include "ui/controls/ChangeArrows.h"
+#include "ui/controls/Highlight_o.h"
+#include "ui/sessionlist/ColumnList.h"
+#include "ui/sessionlist/RowHighlightList.h"
+#include "ui/sessionlist/SessionBox_o.h"
+
+#include <QTest>
+
+namespace {
+
+class DurationTypedAsMeant : public MainWindowWorld {
+protected:
+    void SetUp() override {
+        MainWindowWorld::SetUp();
+        clock->followSystemZone();
+        clock->setNow(localTextMs(QStringLiteral("2026-03-10 12:00:00 +00:00")));
+        app->Prefs->Rounding = QStringLiteral("none");
+        app->TimeFormatter = std::make_shared<Number>();
+    }
+    void TearDown() override {
+        delete window.data();
+        MainWindowWorld::TearDown();
+    }
+    std::shared_ptr<Session> add(const QString& at, int64_t seconds, const QString& notes) {
+        auto s = design->AddSession(localDate(at), seconds, notes, nullptr, Currency(), Currency(), QString(), true,
+                                    false, nullptr, false, QString(), true, false);
+        s->SetDoNotRound(true);
+        return s;
+    }
+    // A main window over "first" (8h 30m from 01:00 today) and "second"
+    // (45 minutes from 10:00), shown and past its activation.
+    void open(int64_t showDurationAs) {
+        app->Prefs->ShowDurationAs = showDurationAs;
+        first = add(QStringLiteral("2026-03-10 01:00:00 +00:00"), 8 * 3600 + 1800, QStringLiteral("first"));
+        second = add(QStringLiteral("2026-03-10 10:00:00 +00:00"), 45 * 60, QStringLiteral("second"));
+        window = new MainWindow(design);
+        window->resize(1100, 800);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        flush();
+        list = window->SessionBox();
+        ASSERT_TRUE(list);
+        ASSERT_TRUE(waitUntil([&] { return rowOf(first) >= 0 && rowOf(second) >= 0; }));
+        flush();
+    }
+    int rowOf(const std::shared_ptr<Session>& s) const {
+        for (int i = 0; i < list->ListCount(); ++i)
+            if (list->GetSession(i) == s)
+                return i;
+        return -1;
+    }
+    // The session's row selected alone and its duration's part highlighted,
+    // as a click on it leaves them.
+    void highlight(const std::shared_ptr<Session>& s, bool hours) {
+        const int row = rowOf(s);
+        ASSERT_GE(row, 0);
+        list->setFocus();
+        list->clearSelection();
+        list->SetRowSelected(row, true);
+        QCoreApplication::processEvents();
+        list->ClickedRow = row;
+        if (hours)
+            list->SetHighlightTimeHours(row);
+        else
+            list->SetHighlightTimeMinutes(row);
+        ASSERT_TRUE(list->myLittleArrows && list->myLittleArrows->isVisible());
+        ASSERT_EQ(list->UserRowHighlight->CurrentHighlight, hours ? 3 : 4);
+    }
+    // Each character as a key of the list, each delivered before the next.
+    void type(const QString& keys) {
+        for (const QChar c : keys) {
+            QTest::keyClicks(list, QString(c));
+            list->BCClicks->ProcessQueue(true);
+            flush();
+        }
+    }
+    QString start(const std::shared_ptr<Session>& s) const { return localText(s->TheDate()); }
+
+    QPointer<MainWindow> window;
+    SessionBox_o* list = nullptr;
+    std::shared_ptr<Session> first, second;
+};
+
+// K9, K10: the forms a duration is written in, typed on its hours or its
+// minutes: the duration is the one written, and the start stays where it
+// was. A space parts hours from minutes as the colon does; a decimal comma
+// or point gives the fraction of an hour, in German as in English.
+TEST_F(DurationTypedAsMeant, TheFormsADurationIsWrittenInSetIt) {
+    struct Row {
+        const char* name;
+        const char* locale;
+        int64_t showDurationAs;
+        bool onHours;
+        const char* typed;
+        int64_t seconds;
+    };
+    const Row rows[] = {
+        {"K9 \"1 30\" on the hours, shown \"8h 30m\"", "en_GB", 1, true, "1 30", 3600 + 1800},
+        {"K9 \"1 30\" on the minutes, shown \"8h 30m\"", "en_GB", 1, false, "1 30", 3600 + 1800},
+        {"K9 \"1 30\" on the hours, shown \"8:30\"", "en_GB", 0, true, "1 30", 3600 + 1800},
+        {"K9 \"1 30\" on the minutes, shown \"8:30\"", "en_GB", 0, false, "1 30", 3600 + 1800},
+        {"K9 \"2:15\" on the minutes (the colon's own form)", "en_GB", 0, false, "2:15", 2 * 3600 + 900},
+        {"K10 \"1,5\" on the hours in German", "de_DE", 0, true, "1,5", 3600 + 1800},
+        {"K10 \"1,5\" on the minutes in German", "de_DE", 0, false, "1,5", 3600 + 1800},
+        {"K10 \"1,25\" on the minutes in German", "de_DE", 0, false, "1,25", 3600 + 900},
+        {"K10 \"1.5\" on the hours", "en_GB", 0, true, "1.5", 3600 + 1800},
+        {"K10 \"1.5\" on the minutes", "en_GB", 0, false, "1.5", 3600 + 1800},
+        {"K10 \"1,5\" on the minutes in French, decimal hours shown", "fr_FR", 2, false, "1,5", 3600 + 1800},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QLocale::setDefault(QLocale(QString::fromLatin1(r.locale)));
+        ASSERT_NO_FATAL_FAILURE(open(r.showDurationAs));
+        ASSERT_NO_FATAL_FAILURE(highlight(first, r.onHours));
+        type(QString::fromLatin1(r.typed));
+        EXPECT_EQ(first->GetTimeUnrounded(), r.seconds);
+        EXPECT_EQ(start(first).toStdString(), "2026-03-10 01:00:00 +00:00");
+        EXPECT_EQ(second->GetTimeUnrounded(), 45 * 60);
+        EXPECT_EQ(start(second).toStdString(), "2026-03-10 10:00:00 +00:00");
+        delete window.data();
+        first->Delete(false, nullptr, false, false);
+        second->Delete(false, nullptr, false, false);
+        flush();
+    }
+}
+
+// K6, K11: a digit typed on the minutes, then the editing left (Escape, or
+// a click selecting the row above); the colon or "h"
+// typed next changes no duration: neither the row left, which keeps the
+// minute typed, nor the row now selected.
+TEST_F(DurationTypedAsMeant, AKeyTypedAfterTheEditingWasLeftChangesNoDuration) {
+    struct Row {
+        const char* name;
+        bool byClick;  // else Escape
+        const char* then;
+    };
+    const Row rows[] = {
+        {"K6 Escape, then a colon", false, ":"},
+        {"K6 Escape, then h", false, "h"},
+        {"K11 a click on the row above, then a colon", true, ":"},
+        {"K11 a click on the row above, then h", true, "h"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_NO_FATAL_FAILURE(open(0));
+        // The later session stands above (the newest first).
+        ASSERT_EQ(rowOf(second) + 1, rowOf(first));
+        ASSERT_NO_FATAL_FAILURE(highlight(first, false));
+        type(QStringLiteral("2"));
+        ASSERT_EQ(first->GetTimeUnrounded(), 8 * 3600 + 120);
+        if (r.byClick) {
+            micros += 10'000'000;  // not the click that activated the window
+            const QRect cell = list->visualRect(list->model()->index(rowOf(second), int(list->ColumnList->Date)));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+        } else {
+            QTest::keyClick(list, Qt::Key_Escape);
+        }
+        flush();
+        EXPECT_FALSE(list->myLittleArrows->isVisible());
+        if (r.byClick)
+            ASSERT_EQ(list->SelectedRows(), std::vector<int>{rowOf(second)});
+        type(QString::fromLatin1(r.then));
+        EXPECT_EQ(first->GetTimeUnrounded(), 8 * 3600 + 120);
+        EXPECT_EQ(start(first).toStdString(), "2026-03-10 01:00:00 +00:00");
+        EXPECT_EQ(second->GetTimeUnrounded(), 45 * 60);
+        EXPECT_EQ(start(second).toStdString(), "2026-03-10 10:00:00 +00:00");
+        delete window.data();
+        first->Delete(false, nullptr, false, false);
+        second->Delete(false, nullptr, false, false);
+        flush();
+    }
+}
+
+}  // namespace
