@@ -5,6 +5,7 @@
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsDurations.h"
 #include "model/money/Number.h"
 #include "model/session/Expense.h"
 #include "model/session/Session.h"
@@ -345,6 +346,14 @@ bool SessionBox_o::Event_KeyDown(const QString& key) {
         }
         if (space) {
             // On the hours a space goes on to the minutes, as the colon does.
+            MoveUserSelection(false);
+            return true;
+        }
+        if (k == QLatin1Char('.') && arrowsBound &&
+            (parts.CurrentHighlight == parts.StartTimeHour || parts.CurrentHighlight == parts.EndTimeHour) &&
+            Utils::GetTimeSeparator() == QLatin1String(".")) {
+            // Where times are written "9.45" the point parts a typed hour
+            // from its minutes, as the colon does elsewhere.
             MoveUserSelection(false);
             return true;
         }

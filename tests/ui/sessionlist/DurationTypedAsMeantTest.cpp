@@ -80,6 +80,19 @@ protected:
         ASSERT_TRUE(list->myLittleArrows && list->myLittleArrows->isVisible());
         ASSERT_EQ(list->UserRowHighlight->CurrentHighlight, hours ? 3 : 4);
     }
+    // The session's row selected alone and a part of its start-end cell
+    // highlighted (2 the start's hour, 5 the end's hour).
+    void highlightTime(const std::shared_ptr<Session>& s, int part) {
+        const int row = rowOf(s);
+        ASSERT_GE(row, 0);
+        list->setFocus();
+        list->clearSelection();
+        list->SetRowSelected(row, true);
+        QCoreApplication::processEvents();
+        list->ClickedRow = row;
+        list->ClickStartEndTime(1000, row, int(list->ColumnList->StartEndTime), part);
+        ASSERT_TRUE(list->myLittleArrows && list->myLittleArrows->isVisible());
+    }
     // Each character as a key of the list, each delivered before the next.
     void type(const QString& keys) {
         for (const QChar c : keys) {
@@ -129,6 +142,42 @@ TEST_F(DurationTypedAsMeant, TheFormsADurationIsWrittenInSetIt) {
         type(QString::fromLatin1(r.typed));
         EXPECT_EQ(first->GetTimeUnrounded(), r.seconds);
         EXPECT_EQ(start(first).toStdString(), "2026-03-10 01:00:00 +00:00");
+        EXPECT_EQ(second->GetTimeUnrounded(), 45 * 60);
+        EXPECT_EQ(start(second).toStdString(), "2026-03-10 10:00:00 +00:00");
+        delete window.data();
+        first->Delete(false, nullptr, false, false);
+        second->Delete(false, nullptr, false, false);
+        flush();
+    }
+}
+
+// K12: a time typed on the start's or the end's hour in the form of the
+// user's locale (a colon, the point of Finnish times, the "h" of French
+// ones) sets that time; the other end stays where it was.
+TEST_F(DurationTypedAsMeant, ATimeTypedInTheLocalesFormSetsIt) {
+    struct Row {
+        const char* name;
+        const char* locale;
+        int part;  // 2 the start's hour, 5 the end's
+        const char* typed;
+        const char* start;
+        int64_t seconds;
+    };
+    const Row rows[] = {
+        {"K12 \"5:45\" on the start", "en_GB", 2, "5:45", "2026-03-10 05:45:00 +00:00", 3 * 3600 + 2700},
+        {"K12 \"5.45\" on the start in Finnish", "fi_FI", 2, "5.45", "2026-03-10 05:45:00 +00:00", 3 * 3600 + 2700},
+        {"K12 \"5h45\" on the start in French", "fr_FR", 2, "5h45", "2026-03-10 05:45:00 +00:00", 3 * 3600 + 2700},
+        {"K12 \"10:15\" on the end", "en_GB", 5, "10:15", "2026-03-10 01:00:00 +00:00", 9 * 3600 + 900},
+        {"K12 \"10.15\" on the end in Finnish", "fi_FI", 5, "10.15", "2026-03-10 01:00:00 +00:00", 9 * 3600 + 900},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QLocale::setDefault(QLocale(QString::fromLatin1(r.locale)));
+        ASSERT_NO_FATAL_FAILURE(open(0));
+        ASSERT_NO_FATAL_FAILURE(highlightTime(first, r.part));
+        type(QString::fromLatin1(r.typed));
+        EXPECT_EQ(start(first).toStdString(), r.start);
+        EXPECT_EQ(first->GetTimeUnrounded(), r.seconds);
         EXPECT_EQ(second->GetTimeUnrounded(), 45 * 60);
         EXPECT_EQ(start(second).toStdString(), "2026-03-10 10:00:00 +00:00");
         delete window.data();
