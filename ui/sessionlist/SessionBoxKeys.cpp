@@ -357,6 +357,26 @@ bool SessionBox_o::Event_KeyDown(const QString& key) {
             MoveUserSelection(false);
             return true;
         }
+        if ((k.toLower() == QLatin1Char('a') || k.toLower() == QLatin1Char('p')) && arrowsBound &&
+            ShowsDayHalf(Cell(ClickedRow, int(ColumnList->StartEndTime)))) {
+            const int64_t part = parts.CurrentHighlight;
+            const int dayHalf = part == parts.StartTimeHour || part == parts.StartTimeMinute ? 4
+                                : part == parts.EndTimeHour || part == parts.EndTimeMinute   ? 7
+                                                                                             : 0;
+            if (dayHalf > 0) {
+                // A time typed with its day half ("5:15p"): the highlight
+                // goes on to that time's AM/PM mark, whose half becomes the
+                // one typed; no minute is stepped.
+                if (BCClicks)
+                    BCClicks->ProcessQueue(true);
+                const auto session = GetSession(ClickedRow);
+                ClickStartEndTime(1000, ClickedRow, int(ColumnList->StartEndTime), dayHalf);
+                const int hour = !session ? -1 : dayHalf == 4 ? session->TheDate().Hour() : session->EndTime().Hour();
+                const bool afternoon = hour >= 12;
+                if (hour < 0 || afternoon == (k.toLower() == QLatin1Char('p')))
+                    return true;
+            }
+        }
         if (k == QLatin1Char(',') || k == QLatin1Char(':') || k.toLower() == QLatin1Char('h'))
             MoveUserSelection(false);
         if (k == QLatin1Char('.') && parts.CurrentHighlight == parts.DurationHours)

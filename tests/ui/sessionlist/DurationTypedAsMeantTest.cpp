@@ -187,6 +187,44 @@ TEST_F(DurationTypedAsMeant, ATimeTypedInTheLocalesFormSetsIt) {
     }
 }
 
+// K13: on a 12-hour clock a time typed with its day half ("5:15p",
+// "5:15pm", "2:30a") is that time of that half of the day; the "p" or "a"
+// is no step of a minute.
+TEST_F(DurationTypedAsMeant, ATimeTypedWithItsDayHalfIsThatTime) {
+    struct Row {
+        const char* name;
+        int part;  // 2 the start's hour, 5 the end's
+        const char* typed;
+        const char* start;
+        int64_t seconds;
+    };
+    const Row rows[] = {
+        {"K13 \"5:15p\" on the end", 5, "5:15p", "2026-03-10 01:00:00 +00:00", 16 * 3600 + 900},
+        {"K13 \"5:15pm\" on the end", 5, "5:15pm", "2026-03-10 01:00:00 +00:00", 16 * 3600 + 900},
+        {"K13 \"5:15a\" on the end", 5, "5:15a", "2026-03-10 01:00:00 +00:00", 4 * 3600 + 900},
+        {"K13 \"5:15 PM\" on the end", 5, "5:15 PM", "2026-03-10 01:00:00 +00:00", 16 * 3600 + 900},
+        {"K13 \"2:30a\" on the start", 2, "2:30a", "2026-03-10 02:30:00 +00:00", 7 * 3600},
+        {"K13 \"2:30am\" on the start", 2, "2:30am", "2026-03-10 02:30:00 +00:00", 7 * 3600},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        ASSERT_NO_FATAL_FAILURE(open(0));
+        ASSERT_TRUE(list->Cell(rowOf(first), int(list->ColumnList->StartEndTime)).contains(QStringLiteral("AM")))
+            << list->Cell(rowOf(first), int(list->ColumnList->StartEndTime)).toStdString();
+        ASSERT_NO_FATAL_FAILURE(highlightTime(first, r.part));
+        type(QString::fromLatin1(r.typed));
+        EXPECT_EQ(start(first).toStdString(), r.start);
+        EXPECT_EQ(first->GetTimeUnrounded(), r.seconds);
+        EXPECT_EQ(second->GetTimeUnrounded(), 45 * 60);
+        EXPECT_EQ(start(second).toStdString(), "2026-03-10 10:00:00 +00:00");
+        delete window.data();
+        first->Delete(false, nullptr, false, false);
+        second->Delete(false, nullptr, false, false);
+        flush();
+    }
+}
+
 // K6, K11: a digit typed on the minutes, then the editing left (Escape, or
 // a click selecting the row above); the colon or "h"
 // typed next changes no duration: neither the row left, which keeps the
