@@ -120,19 +120,21 @@ TEST_F(DurationTypedAsMeant, TheFormsADurationIsWrittenInSetIt) {
         bool onHours;
         const char* typed;
         int64_t seconds;
+        const char* cell;  // what the row's duration cell then shows (K8)
     };
     const Row rows[] = {
-        {"K9 \"1 30\" on the hours, shown \"8h 30m\"", "en_GB", 1, true, "1 30", 3600 + 1800},
-        {"K9 \"1 30\" on the minutes, shown \"8h 30m\"", "en_GB", 1, false, "1 30", 3600 + 1800},
-        {"K9 \"1 30\" on the hours, shown \"8:30\"", "en_GB", 0, true, "1 30", 3600 + 1800},
-        {"K9 \"1 30\" on the minutes, shown \"8:30\"", "en_GB", 0, false, "1 30", 3600 + 1800},
-        {"K9 \"2:15\" on the minutes (the colon's own form)", "en_GB", 0, false, "2:15", 2 * 3600 + 900},
-        {"K10 \"1,5\" on the hours in German", "de_DE", 0, true, "1,5", 3600 + 1800},
-        {"K10 \"1,5\" on the minutes in German", "de_DE", 0, false, "1,5", 3600 + 1800},
-        {"K10 \"1,25\" on the minutes in German", "de_DE", 0, false, "1,25", 3600 + 900},
-        {"K10 \"1.5\" on the hours", "en_GB", 0, true, "1.5", 3600 + 1800},
-        {"K10 \"1.5\" on the minutes", "en_GB", 0, false, "1.5", 3600 + 1800},
-        {"K10 \"1,5\" on the minutes in French, decimal hours shown", "fr_FR", 2, false, "1,5", 3600 + 1800},
+        {"K9 \"1 30\" on the hours, shown \"8h 30m\"", "en_GB", 1, true, "1 30", 3600 + 1800, "1h 30m"},
+        {"K9 \"1 30\" on the minutes, shown \"8h 30m\"", "en_GB", 1, false, "1 30", 3600 + 1800, "1h 30m"},
+        {"K9 \"1 30\" on the hours, shown \"8:30\"", "en_GB", 0, true, "1 30", 3600 + 1800, "1:30"},
+        {"K9 \"1 30\" on the minutes, shown \"8:30\"", "en_GB", 0, false, "1 30", 3600 + 1800, "1:30"},
+        {"K9 \"2:15\" on the minutes (the colon's own form)", "en_GB", 0, false, "2:15", 2 * 3600 + 900, "2:15"},
+        {"K10 \"1,5\" on the hours in German", "de_DE", 0, true, "1,5", 3600 + 1800, "1:30"},
+        {"K10 \"1,5\" on the minutes in German", "de_DE", 0, false, "1,5", 3600 + 1800, "1:30"},
+        {"K10 \"1,25\" on the minutes in German", "de_DE", 0, false, "1,25", 3600 + 900, "1:15"},
+        {"K10 \"1.5\" on the hours", "en_GB", 0, true, "1.5", 3600 + 1800, "1:30"},
+        {"K10 \"1.5\" on the minutes", "en_GB", 0, false, "1.5", 3600 + 1800, "1:30"},
+        {"K10 \"1,5\" on the minutes in French, decimal hours shown", "fr_FR", 2, false, "1,5", 3600 + 1800,
+         "1,50h"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -141,6 +143,9 @@ TEST_F(DurationTypedAsMeant, TheFormsADurationIsWrittenInSetIt) {
         ASSERT_NO_FATAL_FAILURE(highlight(first, r.onHours));
         type(QString::fromLatin1(r.typed));
         EXPECT_EQ(first->GetTimeUnrounded(), r.seconds);
+        const int durationColumn = int(list->ColumnList->Duration);
+        EXPECT_TRUE(waitUntil([&] { return list->Cell(rowOf(first), durationColumn).trimmed() == r.cell; }, 2000))
+            << "the cell shows " << list->Cell(rowOf(first), durationColumn).toStdString();
         EXPECT_EQ(start(first).toStdString(), "2026-03-10 01:00:00 +00:00");
         EXPECT_EQ(second->GetTimeUnrounded(), 45 * 60);
         EXPECT_EQ(start(second).toStdString(), "2026-03-10 10:00:00 +00:00");
@@ -223,6 +228,36 @@ TEST_F(DurationTypedAsMeant, ATimeTypedWithItsDayHalfIsThatTime) {
         second->Delete(false, nullptr, false, false);
         flush();
     }
+}
+
+// K14: minutes typed on the duration of a running timer set what it has
+// run so far and it goes on timing; a stop from elsewhere between two keys
+// keeps the time typed plus the time run since, and the next key still
+// acts on that session only.
+TEST_F(DurationTypedAsMeant, MinutesTypedOnARunningTimerAroundAStopElsewhere) {
+    ASSERT_NO_FATAL_FAILURE(open(0));
+    second->Resume(true, true);
+    ASSERT_TRUE(second->IsTiming());
+    clock->advanceMSecs(10 * 60 * 1000);
+    flush();
+    ASSERT_EQ(second->GetTimeUnrounded(), 55 * 60);
+    ASSERT_NO_FATAL_FAILURE(highlight(second, false));
+    type(QStringLiteral("1"));
+    EXPECT_EQ(second->GetTimeUnrounded(), 1 * 60);
+    EXPECT_TRUE(second->IsTiming());
+    clock->advanceMSecs(60 * 1000);
+    flush();
+    EXPECT_EQ(second->GetTimeUnrounded(), 2 * 60);
+    second->StopTiming(true, false);
+    flush();
+    ASSERT_FALSE(second->IsTiming());
+    EXPECT_EQ(second->GetTimeUnrounded(), 2 * 60);
+    type(QStringLiteral("5"));
+    EXPECT_EQ(second->GetTimeUnrounded(), 15 * 60);
+    EXPECT_FALSE(second->IsTiming());
+    EXPECT_EQ(start(second).toStdString(), "2026-03-10 10:00:00 +00:00");
+    EXPECT_EQ(first->GetTimeUnrounded(), 8 * 3600 + 1800);
+    EXPECT_EQ(start(first).toStdString(), "2026-03-10 01:00:00 +00:00");
 }
 
 // K6, K11: a digit typed on the minutes, then the editing left (Escape, or
