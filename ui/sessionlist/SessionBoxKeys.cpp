@@ -328,11 +328,21 @@ bool SessionBox_o::Event_KeyDown(const QString& key) {
         // typed on: the bus hands them to the arrows only a moment later.
         if (walks && BCClicks)
             BCClicks->ProcessQueue(true);
+        // Minutes written after a colon, an "h" or a space are minutes of the
+        // clock ("1:30" is an hour and a half), also where durations are
+        // shown as decimal hours.
+        const auto minutesOfTheClock = [&] {
+            if (ChangeArrows* arrows = myLittleArrows; arrows && arrows->MySession &&
+                                                       parts.CurrentHighlight == parts.DurationMinutes &&
+                                                       arrows->ChangeAmount == 180)
+                arrows->ChangeAmount = 60;
+        };
         if ((k == QLatin1Char(':') || k.toLower() == QLatin1Char('h') || space) && onMinutes) {
             // The separator of a duration typed whole belongs to the
             // duration: it never walks on to the start's hour. A space
             // parts hours from minutes as the colon does ("1 30").
             typedHoursOnMinutes();
+            minutesOfTheClock();
             return true;
         }
         if ((k == QLatin1Char(',') || k == QLatin1Char('.')) && onMinutes && BCClicks) {
@@ -347,6 +357,7 @@ bool SessionBox_o::Event_KeyDown(const QString& key) {
         if (space) {
             // On the hours a space goes on to the minutes, as the colon does.
             MoveUserSelection(false);
+            minutesOfTheClock();
             return true;
         }
         if (k == QLatin1Char('.') && arrowsBound &&
@@ -377,8 +388,11 @@ bool SessionBox_o::Event_KeyDown(const QString& key) {
                     return true;
             }
         }
-        if (k == QLatin1Char(',') || k == QLatin1Char(':') || k.toLower() == QLatin1Char('h'))
+        if (k == QLatin1Char(',') || k == QLatin1Char(':') || k.toLower() == QLatin1Char('h')) {
             MoveUserSelection(false);
+            if (onHours && k != QLatin1Char(','))
+                minutesOfTheClock();
+        }
         if (k == QLatin1Char('.') && parts.CurrentHighlight == parts.DurationHours)
             MoveUserSelection(false);
         if (k == QChar(29)) {

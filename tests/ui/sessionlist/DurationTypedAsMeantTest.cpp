@@ -135,6 +135,12 @@ TEST_F(DurationTypedAsMeant, TheFormsADurationIsWrittenInSetIt) {
         {"K10 \"1.5\" on the minutes", "en_GB", 0, false, "1.5", 3600 + 1800, "1:30"},
         {"K10 \"1,5\" on the minutes in French, decimal hours shown", "fr_FR", 2, false, "1,5", 3600 + 1800,
          "1,50h"},
+        {"K10 \"1.25\" on the hours, decimal hours shown", "en_GB", 2, true, "1.25", 3600 + 900, "1.25h"},
+        // Written with a colon or an "h", the minutes are minutes, also where
+        // durations are shown as decimal hours.
+        {"K15 \"1:30\" on the hours, decimal hours shown", "en_GB", 2, true, "1:30", 3600 + 1800, "1.50h"},
+        {"K15 \"1:30\" on the minutes, decimal hours shown", "en_GB", 2, false, "1:30", 3600 + 1800, "1.50h"},
+        {"K15 \"1h15\" on the hours, decimal hours shown", "en_GB", 2, true, "1h15", 3600 + 900, "1.25h"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
