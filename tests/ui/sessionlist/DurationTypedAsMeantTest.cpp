@@ -216,6 +216,10 @@ TEST_F(DurationTypedAsMeant, ATimeTypedWithItsDayHalfIsThatTime) {
         {"K13 \"5:15 PM\" on the end", 5, "5:15 PM", "2026-03-10 01:00:00 +00:00", 16 * 3600 + 900},
         {"K13 \"2:30a\" on the start", 2, "2:30a", "2026-03-10 02:30:00 +00:00", 7 * 3600},
         {"K13 \"2:30am\" on the start", 2, "2:30am", "2026-03-10 02:30:00 +00:00", 7 * 3600},
+        // An hour past twelve is an afternoon hour, also on a 12-hour clock.
+        {"K17 \"17:15\" on the end", 5, "17:15", "2026-03-10 01:00:00 +00:00", 16 * 3600 + 900},
+        {"K17 \"14:15\" on the end", 5, "14:15", "2026-03-10 01:00:00 +00:00", 13 * 3600 + 900},
+        {"K17 \"2:30\" on the start keeps the morning", 2, "2:30", "2026-03-10 02:30:00 +00:00", 7 * 3600},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
