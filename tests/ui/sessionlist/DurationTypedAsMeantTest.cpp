@@ -220,6 +220,8 @@ TEST_F(DurationTypedAsMeant, ATimeTypedWithItsDayHalfIsThatTime) {
         {"K17 \"17:15\" on the end", 5, "17:15", "2026-03-10 01:00:00 +00:00", 16 * 3600 + 900},
         {"K17 \"14:15\" on the end", 5, "14:15", "2026-03-10 01:00:00 +00:00", 13 * 3600 + 900},
         {"K17 \"2:30\" on the start keeps the morning", 2, "2:30", "2026-03-10 02:30:00 +00:00", 7 * 3600},
+        // Past the end: the session ends where it now starts.
+        {"K17 \"13:00\" on the start", 2, "13:00", "2026-03-10 13:00:00 +00:00", 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
