@@ -92,8 +92,9 @@ int64_t Session::HoursforDateMove(int64_t seconds) const {
     const int64_t d = mTheDate.Hour();
     if (!Utils::is24HourTime()) {
         // Typing into an hour field that already holds a digit gives two
-        // digits; the last one is the hour meant.
-        if (h > 12)
+        // digits; past any hour of the day the last one is the hour meant.
+        // An hour from 13 to 23 is that hour, as on a 24-hour clock.
+        if (h > 23)
             h %= 10;
         if (d >= 12 && h < 12)
             h += 12;

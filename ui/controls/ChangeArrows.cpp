@@ -369,7 +369,9 @@ void ChangeArrows::digitOnEnd(int k, int last, bool spannedDay) {
         end.SetMinute(v);
     } else if (ChangeAmount == 3600) {
         const bool clock24 = Utils::is24HourTime();
-        if ((clock24 && v > 23) || (!clock24 && v > 12))
+        // An hour from 13 to 23 is that hour on either clock: "17" typed on a
+        // 12-hour clock is 5 PM, not 7.
+        if (v > 23)
             v = k;
         if (!clock24 && end.Hour() > 12 && v < 13)
             v += 12;
@@ -378,10 +380,10 @@ void ChangeArrows::digitOnEnd(int k, int last, bool spannedDay) {
         if (secondsBetween(start, end) < 0)
             addSeconds(end, kDay);
         if (secondsBetween(start, end) > kHalfDay) {
-            // An hour above 12 typed on a 24-hour clock is plainly that hour:
-            // only an hour that could be either half of the day is folded.
+            // An hour above 12 is plainly that hour: only an hour that could
+            // be either half of the day is folded.
             if (end.DayOfYear() == start.DayOfYear()) {
-                if (!(clock24 && v > 12))
+                if (!(v > 12))
                     addSeconds(end, -kHalfDay);
             } else {
                 Date dayBefore = end;

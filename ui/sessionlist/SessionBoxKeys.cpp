@@ -5,6 +5,7 @@
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"
 #include "core/diagnostics/Debug.h"
+#include "core/utils/UtilsDurations.h"
 #include "model/money/Number.h"
 #include "model/session/Expense.h"
 #include "model/session/Session.h"
@@ -95,6 +96,8 @@ void SessionBox_o::HideHighlight() {
         // out and never bound stay as laid out.
         if (ChangeArrows* arrows = myLittleArrows; arrows && arrows->MySession)
             arrows->LoseFocus();
+        // Digits typed on the minutes belong to that editing only.
+        mTypedOnMinutes.clear();
         if (Highlight->Visible) {
             Highlight->Hide();
             InvalidateCellSafe(Highlight->FocusRow, Highlight->FocusColumn);
@@ -312,21 +315,84 @@ bool SessionBox_o::Event_KeyDown(const QString& key) {
         if (ClickedRow == -1)
             return false;
         RowHighlightList& parts = rowParts();
+        // A duration part is being typed on only while its arrows are bound:
+        // once the highlight was left (Escape, a click, a rebuild) a key
+        // acts as on no part of a duration.
+        const bool arrowsBound = myLittleArrows && myLittleArrows->isVisible() && myLittleArrows->MySession;
+        const bool onHours = arrowsBound && parts.CurrentHighlight == parts.DurationHours;
+        const bool onMinutes = arrowsBound && parts.CurrentHighlight == parts.DurationMinutes;
+        const bool space = k == QLatin1Char(' ') && (onHours || onMinutes);
         const bool walks = k == QLatin1Char(',') || k == QLatin1Char(':') || k.toLower() == QLatin1Char('h') ||
-                           k == QLatin1Char('.');
+                           k == QLatin1Char('.') || space;
         // Digits typed before a key that walks on reach the part they were
         // typed on: the bus hands them to the arrows only a moment later.
         if (walks && BCClicks)
             BCClicks->ProcessQueue(true);
-        if ((k == QLatin1Char(':') || k.toLower() == QLatin1Char('h')) &&
-            parts.CurrentHighlight == parts.DurationMinutes) {
+        // Minutes written after a colon, an "h" or a space are minutes of the
+        // clock ("1:30" is an hour and a half), also where durations are
+        // shown as decimal hours.
+        const auto minutesOfTheClock = [&] {
+            if (ChangeArrows* arrows = myLittleArrows; arrows && arrows->MySession &&
+                                                       parts.CurrentHighlight == parts.DurationMinutes &&
+                                                       arrows->ChangeAmount == 180)
+                arrows->ChangeAmount = 60;
+        };
+        if ((k == QLatin1Char(':') || k.toLower() == QLatin1Char('h') || space) && onMinutes) {
             // The separator of a duration typed whole belongs to the
-            // duration: it never walks on to the start's hour.
+            // duration: it never walks on to the start's hour. A space
+            // parts hours from minutes as the colon does ("1 30").
             typedHoursOnMinutes();
+            minutesOfTheClock();
             return true;
         }
-        if (k == QLatin1Char(',') || k == QLatin1Char(':') || k.toLower() == QLatin1Char('h'))
+        if ((k == QLatin1Char(',') || k == QLatin1Char('.')) && onMinutes && BCClicks) {
+            // A decimal comma or point on the minutes: the digits before it
+            // are the hours and what follows the fraction of an hour
+            // ("1,5" is an hour and a half), in every locale; the comma
+            // never walks on to the start's hour.
+            typedHoursOnMinutes();
+            BCClicks->Broadcast(QVariant(QString(QLatin1Char('.'))), mListener.get(), QString());
+            return true;
+        }
+        if (space) {
+            // On the hours a space goes on to the minutes, as the colon does.
             MoveUserSelection(false);
+            minutesOfTheClock();
+            return true;
+        }
+        if (k == QLatin1Char('.') && arrowsBound &&
+            (parts.CurrentHighlight == parts.StartTimeHour || parts.CurrentHighlight == parts.EndTimeHour) &&
+            Utils::GetTimeSeparator() == QLatin1String(".")) {
+            // Where times are written "9.45" the point parts a typed hour
+            // from its minutes, as the colon does elsewhere.
+            MoveUserSelection(false);
+            return true;
+        }
+        if ((k.toLower() == QLatin1Char('a') || k.toLower() == QLatin1Char('p')) && arrowsBound &&
+            ShowsDayHalf(Cell(ClickedRow, int(ColumnList->StartEndTime)))) {
+            const int64_t part = parts.CurrentHighlight;
+            const int dayHalf = part == parts.StartTimeHour || part == parts.StartTimeMinute ? 4
+                                : part == parts.EndTimeHour || part == parts.EndTimeMinute   ? 7
+                                                                                             : 0;
+            if (dayHalf > 0) {
+                // A time typed with its day half ("5:15p"): the highlight
+                // goes on to that time's AM/PM mark, whose half becomes the
+                // one typed; no minute is stepped.
+                if (BCClicks)
+                    BCClicks->ProcessQueue(true);
+                const auto session = GetSession(ClickedRow);
+                ClickStartEndTime(1000, ClickedRow, int(ColumnList->StartEndTime), dayHalf);
+                const int hour = !session ? -1 : dayHalf == 4 ? session->TheDate().Hour() : session->EndTime().Hour();
+                const bool afternoon = hour >= 12;
+                if (hour < 0 || afternoon == (k.toLower() == QLatin1Char('p')))
+                    return true;
+            }
+        }
+        if (k == QLatin1Char(',') || k == QLatin1Char(':') || k.toLower() == QLatin1Char('h')) {
+            MoveUserSelection(false);
+            if (onHours && k != QLatin1Char(','))
+                minutesOfTheClock();
+        }
         if (k == QLatin1Char('.') && parts.CurrentHighlight == parts.DurationHours)
             MoveUserSelection(false);
         if (k == QChar(29)) {

@@ -1,0 +1,322 @@
+// What a user types on the duration of a row in a main window's list, key by
+// key, is the duration they mean, in the forms people write a duration (with
+// a space, a decimal comma or point), and a key typed after the editing was
+// left changes no session, the one left nor the one now selected.
+#include "tests/support/LocalTimeText.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/ui/main/MainWindowWorld.h"
+
+#include "model/money/Number.h"
+#include "model/session/Session.h"
+#include "settings/Preferences_o.h"
+#include "ui/controls/ChangeArrows.h"
+#include "ui/controls/Highlight_o.h"
+#include "ui/sessionlist/ColumnList.h"
+#include "ui/sessionlist/RowHighlightList.h"
+#include "ui/sessionlist/SessionBox_o.h"
+
+#include <QTest>
+
+namespace {
+
+class DurationTypedAsMeant : public MainWindowWorld {
+protected:
+    void SetUp() override {
+        MainWindowWorld::SetUp();
+        clock->followSystemZone();
+        clock->setNow(localTextMs(QStringLiteral("2026-03-10 12:00:00 +00:00")));
+        app->Prefs->Rounding = QStringLiteral("none");
+        app->TimeFormatter = std::make_shared<Number>();
+    }
+    void TearDown() override {
+        delete window.data();
+        MainWindowWorld::TearDown();
+    }
+    std::shared_ptr<Session> add(const QString& at, int64_t seconds, const QString& notes) {
+        auto s = design->AddSession(localDate(at), seconds, notes, nullptr, Currency(), Currency(), QString(), true,
+                                    false, nullptr, false, QString(), true, false);
+        s->SetDoNotRound(true);
+        return s;
+    }
+    // A main window over "first" (8h 30m from 01:00 today) and "second"
+    // (45 minutes from 10:00), shown and past its activation.
+    void open(int64_t showDurationAs) {
+        app->Prefs->ShowDurationAs = showDurationAs;
+        first = add(QStringLiteral("2026-03-10 01:00:00 +00:00"), 8 * 3600 + 1800, QStringLiteral("first"));
+        second = add(QStringLiteral("2026-03-10 10:00:00 +00:00"), 45 * 60, QStringLiteral("second"));
+        window = new MainWindow(design);
+        window->resize(1100, 800);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        flush();
+        list = window->SessionBox();
+        ASSERT_TRUE(list);
+        ASSERT_TRUE(waitUntil([&] { return rowOf(first) >= 0 && rowOf(second) >= 0; }));
+        flush();
+    }
+    int rowOf(const std::shared_ptr<Session>& s) const {
+        for (int i = 0; i < list->ListCount(); ++i)
+            if (list->GetSession(i) == s)
+                return i;
+        return -1;
+    }
+    // The session's row selected alone and its duration's part highlighted,
+    // as a click on it leaves them.
+    void highlight(const std::shared_ptr<Session>& s, bool hours) {
+        const int row = rowOf(s);
+        ASSERT_GE(row, 0);
+        list->setFocus();
+        list->clearSelection();
+        list->SetRowSelected(row, true);
+        QCoreApplication::processEvents();
+        list->ClickedRow = row;
+        if (hours)
+            list->SetHighlightTimeHours(row);
+        else
+            list->SetHighlightTimeMinutes(row);
+        ASSERT_TRUE(list->myLittleArrows && list->myLittleArrows->isVisible());
+        ASSERT_EQ(list->UserRowHighlight->CurrentHighlight, hours ? 3 : 4);
+    }
+    // The session's row selected alone and a part of its start-end cell
+    // highlighted (2 the start's hour, 5 the end's hour).
+    void highlightTime(const std::shared_ptr<Session>& s, int part) {
+        const int row = rowOf(s);
+        ASSERT_GE(row, 0);
+        list->setFocus();
+        list->clearSelection();
+        list->SetRowSelected(row, true);
+        QCoreApplication::processEvents();
+        list->ClickedRow = row;
+        list->ClickStartEndTime(1000, row, int(list->ColumnList->StartEndTime), part);
+        ASSERT_TRUE(list->myLittleArrows && list->myLittleArrows->isVisible());
+    }
+    // Each character as a key of the list, each delivered before the next.
+    void type(const QString& keys) {
+        for (const QChar c : keys) {
+            QTest::keyClicks(list, QString(c));
+            list->BCClicks->ProcessQueue(true);
+            flush();
+        }
+    }
+    QString start(const std::shared_ptr<Session>& s) const { return localText(s->TheDate()); }
+
+    QPointer<MainWindow> window;
+    SessionBox_o* list = nullptr;
+    std::shared_ptr<Session> first, second;
+};
+
+// K9, K10: the forms a duration is written in, typed on its hours or its
+// minutes: the duration is the one written, and the start stays where it
+// was. A space parts hours from minutes as the colon does; a decimal comma
+// or point gives the fraction of an hour, in German as in English.
+TEST_F(DurationTypedAsMeant, TheFormsADurationIsWrittenInSetIt) {
+    struct Row {
+        const char* name;
+        const char* locale;
+        int64_t showDurationAs;
+        bool onHours;
+        const char* typed;
+        int64_t seconds;
+        const char* cell;  // what the row's duration cell then shows (K8)
+    };
+    const Row rows[] = {
+        {"K9 \"1 30\" on the hours, shown \"8h 30m\"", "en_GB", 1, true, "1 30", 3600 + 1800, "1h 30m"},
+        {"K9 \"1 30\" on the minutes, shown \"8h 30m\"", "en_GB", 1, false, "1 30", 3600 + 1800, "1h 30m"},
+        {"K9 \"1 30\" on the hours, shown \"8:30\"", "en_GB", 0, true, "1 30", 3600 + 1800, "1:30"},
+        {"K9 \"1 30\" on the minutes, shown \"8:30\"", "en_GB", 0, false, "1 30", 3600 + 1800, "1:30"},
+        {"K9 \"2:15\" on the minutes (the colon's own form)", "en_GB", 0, false, "2:15", 2 * 3600 + 900, "2:15"},
+        {"K10 \"1,5\" on the hours in German", "de_DE", 0, true, "1,5", 3600 + 1800, "1:30"},
+        {"K10 \"1,5\" on the minutes in German", "de_DE", 0, false, "1,5", 3600 + 1800, "1:30"},
+        {"K10 \"1,25\" on the minutes in German", "de_DE", 0, false, "1,25", 3600 + 900, "1:15"},
+        {"K10 \"1.5\" on the hours", "en_GB", 0, true, "1.5", 3600 + 1800, "1:30"},
+        {"K10 \"1.5\" on the minutes", "en_GB", 0, false, "1.5", 3600 + 1800, "1:30"},
+        {"K10 \"1,5\" on the minutes in French, decimal hours shown", "fr_FR", 2, false, "1,5", 3600 + 1800,
+         "1,50h"},
+        {"K10 \"1.25\" on the hours, decimal hours shown", "en_GB", 2, true, "1.25", 3600 + 900, "1.25h"},
+        // Written with a colon or an "h", the minutes are minutes, also where
+        // durations are shown as decimal hours.
+        {"K15 \"1:30\" on the hours, decimal hours shown", "en_GB", 2, true, "1:30", 3600 + 1800, "1.50h"},
+        {"K15 \"1:30\" on the minutes, decimal hours shown", "en_GB", 2, false, "1:30", 3600 + 1800, "1.50h"},
+        {"K15 \"1h15\" on the hours, decimal hours shown", "en_GB", 2, true, "1h15", 3600 + 900, "1.25h"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QLocale::setDefault(QLocale(QString::fromLatin1(r.locale)));
+        ASSERT_NO_FATAL_FAILURE(open(r.showDurationAs));
+        ASSERT_NO_FATAL_FAILURE(highlight(first, r.onHours));
+        type(QString::fromLatin1(r.typed));
+        EXPECT_EQ(first->GetTimeUnrounded(), r.seconds);
+        const int durationColumn = int(list->ColumnList->Duration);
+        EXPECT_TRUE(waitUntil([&] { return list->Cell(rowOf(first), durationColumn).trimmed() == r.cell; }, 2000))
+            << "the cell shows " << list->Cell(rowOf(first), durationColumn).toStdString();
+        EXPECT_EQ(start(first).toStdString(), "2026-03-10 01:00:00 +00:00");
+        EXPECT_EQ(second->GetTimeUnrounded(), 45 * 60);
+        EXPECT_EQ(start(second).toStdString(), "2026-03-10 10:00:00 +00:00");
+        delete window.data();
+        first->Delete(false, nullptr, false, false);
+        second->Delete(false, nullptr, false, false);
+        flush();
+    }
+}
+
+// K12: a time typed on the start's or the end's hour in the form of the
+// user's locale (a colon, the point of Finnish times, the "h" of French
+// ones) sets that time; the other end stays where it was.
+TEST_F(DurationTypedAsMeant, ATimeTypedInTheLocalesFormSetsIt) {
+    struct Row {
+        const char* name;
+        const char* locale;
+        int part;  // 2 the start's hour, 5 the end's
+        const char* typed;
+        const char* start;
+        int64_t seconds;
+    };
+    const Row rows[] = {
+        {"K12 \"5:45\" on the start", "en_GB", 2, "5:45", "2026-03-10 05:45:00 +00:00", 3 * 3600 + 2700},
+        {"K12 \"5.45\" on the start in Finnish", "fi_FI", 2, "5.45", "2026-03-10 05:45:00 +00:00", 3 * 3600 + 2700},
+        {"K12 \"5h45\" on the start in French", "fr_FR", 2, "5h45", "2026-03-10 05:45:00 +00:00", 3 * 3600 + 2700},
+        {"K12 \"10:15\" on the end", "en_GB", 5, "10:15", "2026-03-10 01:00:00 +00:00", 9 * 3600 + 900},
+        {"K12 \"10.15\" on the end in Finnish", "fi_FI", 5, "10.15", "2026-03-10 01:00:00 +00:00", 9 * 3600 + 900},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QLocale::setDefault(QLocale(QString::fromLatin1(r.locale)));
+        ASSERT_NO_FATAL_FAILURE(open(0));
+        ASSERT_NO_FATAL_FAILURE(highlightTime(first, r.part));
+        type(QString::fromLatin1(r.typed));
+        EXPECT_EQ(start(first).toStdString(), r.start);
+        EXPECT_EQ(first->GetTimeUnrounded(), r.seconds);
+        EXPECT_EQ(second->GetTimeUnrounded(), 45 * 60);
+        EXPECT_EQ(start(second).toStdString(), "2026-03-10 10:00:00 +00:00");
+        delete window.data();
+        first->Delete(false, nullptr, false, false);
+        second->Delete(false, nullptr, false, false);
+        flush();
+    }
+}
+
+// K13: on a 12-hour clock a time typed with its day half ("5:15p",
+// "5:15pm", "2:30a") is that time of that half of the day; the "p" or "a"
+// is no step of a minute.
+TEST_F(DurationTypedAsMeant, ATimeTypedWithItsDayHalfIsThatTime) {
+    struct Row {
+        const char* name;
+        int part;  // 2 the start's hour, 5 the end's
+        const char* typed;
+        const char* start;
+        int64_t seconds;
+    };
+    const Row rows[] = {
+        {"K13 \"5:15p\" on the end", 5, "5:15p", "2026-03-10 01:00:00 +00:00", 16 * 3600 + 900},
+        {"K13 \"5:15pm\" on the end", 5, "5:15pm", "2026-03-10 01:00:00 +00:00", 16 * 3600 + 900},
+        {"K13 \"5:15a\" on the end", 5, "5:15a", "2026-03-10 01:00:00 +00:00", 4 * 3600 + 900},
+        {"K13 \"5:15 PM\" on the end", 5, "5:15 PM", "2026-03-10 01:00:00 +00:00", 16 * 3600 + 900},
+        {"K13 \"2:30a\" on the start", 2, "2:30a", "2026-03-10 02:30:00 +00:00", 7 * 3600},
+        {"K13 \"2:30am\" on the start", 2, "2:30am", "2026-03-10 02:30:00 +00:00", 7 * 3600},
+        // An hour past twelve is an afternoon hour, also on a 12-hour clock.
+        {"K17 \"17:15\" on the end", 5, "17:15", "2026-03-10 01:00:00 +00:00", 16 * 3600 + 900},
+        {"K17 \"14:15\" on the end", 5, "14:15", "2026-03-10 01:00:00 +00:00", 13 * 3600 + 900},
+        {"K17 \"2:30\" on the start keeps the morning", 2, "2:30", "2026-03-10 02:30:00 +00:00", 7 * 3600},
+        // Past the end: the session ends where it now starts.
+        {"K17 \"13:00\" on the start", 2, "13:00", "2026-03-10 13:00:00 +00:00", 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        ASSERT_NO_FATAL_FAILURE(open(0));
+        ASSERT_TRUE(list->Cell(rowOf(first), int(list->ColumnList->StartEndTime)).contains(QStringLiteral("AM")))
+            << list->Cell(rowOf(first), int(list->ColumnList->StartEndTime)).toStdString();
+        ASSERT_NO_FATAL_FAILURE(highlightTime(first, r.part));
+        type(QString::fromLatin1(r.typed));
+        EXPECT_EQ(start(first).toStdString(), r.start);
+        EXPECT_EQ(first->GetTimeUnrounded(), r.seconds);
+        EXPECT_EQ(second->GetTimeUnrounded(), 45 * 60);
+        EXPECT_EQ(start(second).toStdString(), "2026-03-10 10:00:00 +00:00");
+        delete window.data();
+        first->Delete(false, nullptr, false, false);
+        second->Delete(false, nullptr, false, false);
+        flush();
+    }
+}
+
+// K14: minutes typed on the duration of a running timer set what it has
+// run so far and it goes on timing; a stop from elsewhere between two keys
+// keeps the time typed plus the time run since, and the next key still
+// acts on that session only.
+TEST_F(DurationTypedAsMeant, MinutesTypedOnARunningTimerAroundAStopElsewhere) {
+    ASSERT_NO_FATAL_FAILURE(open(0));
+    second->Resume(true, true);
+    ASSERT_TRUE(second->IsTiming());
+    clock->advanceMSecs(10 * 60 * 1000);
+    flush();
+    ASSERT_EQ(second->GetTimeUnrounded(), 55 * 60);
+    ASSERT_NO_FATAL_FAILURE(highlight(second, false));
+    type(QStringLiteral("1"));
+    EXPECT_EQ(second->GetTimeUnrounded(), 1 * 60);
+    EXPECT_TRUE(second->IsTiming());
+    clock->advanceMSecs(60 * 1000);
+    flush();
+    EXPECT_EQ(second->GetTimeUnrounded(), 2 * 60);
+    second->StopTiming(true, false);
+    flush();
+    ASSERT_FALSE(second->IsTiming());
+    EXPECT_EQ(second->GetTimeUnrounded(), 2 * 60);
+    type(QStringLiteral("5"));
+    EXPECT_EQ(second->GetTimeUnrounded(), 15 * 60);
+    EXPECT_FALSE(second->IsTiming());
+    EXPECT_EQ(start(second).toStdString(), "2026-03-10 10:00:00 +00:00");
+    EXPECT_EQ(first->GetTimeUnrounded(), 8 * 3600 + 1800);
+    EXPECT_EQ(start(first).toStdString(), "2026-03-10 01:00:00 +00:00");
+}
+
+// K6, K11: a digit typed on the minutes, then the editing left (Escape, or
+// a click selecting the row above); the colon or "h"
+// typed next changes no duration: neither the row left, which keeps the
+// minute typed, nor the row now selected.
+TEST_F(DurationTypedAsMeant, AKeyTypedAfterTheEditingWasLeftChangesNoDuration) {
+    struct Row {
+        const char* name;
+        bool byClick;  // else Escape
+        const char* then;
+    };
+    const Row rows[] = {
+        {"K6 Escape, then a colon", false, ":"},
+        {"K6 Escape, then h", false, "h"},
+        {"K11 a click on the row above, then a colon", true, ":"},
+        {"K11 a click on the row above, then h", true, "h"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_NO_FATAL_FAILURE(open(0));
+        // The later session stands above (the newest first).
+        ASSERT_EQ(rowOf(second) + 1, rowOf(first));
+        ASSERT_NO_FATAL_FAILURE(highlight(first, false));
+        type(QStringLiteral("2"));
+        ASSERT_EQ(first->GetTimeUnrounded(), 8 * 3600 + 120);
+        if (r.byClick) {
+            micros += 10'000'000;  // not the click that activated the window
+            const QRect cell = list->visualRect(list->model()->index(rowOf(second), int(list->ColumnList->Date)));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+        } else {
+            QTest::keyClick(list, Qt::Key_Escape);
+        }
+        flush();
+        EXPECT_FALSE(list->myLittleArrows->isVisible());
+        if (r.byClick)
+            ASSERT_EQ(list->SelectedRows(), std::vector<int>{rowOf(second)});
+        type(QString::fromLatin1(r.then));
+        EXPECT_EQ(first->GetTimeUnrounded(), 8 * 3600 + 120);
+        EXPECT_EQ(start(first).toStdString(), "2026-03-10 01:00:00 +00:00");
+        EXPECT_EQ(second->GetTimeUnrounded(), 45 * 60);
+        EXPECT_EQ(start(second).toStdString(), "2026-03-10 10:00:00 +00:00");
+        delete window.data();
+        first->Delete(false, nullptr, false, false);
+        second->Delete(false, nullptr, false, false);
+        flush();
+    }
+}
+
+}  // namespace
