@@ -55,8 +55,13 @@ void ChangeKeeper::AddChangedItem(const SyncableDataPtr& item, bool updateForClo
             const std::weak_ptr<ChangeKeeper> weak = weak_from_this();
             if (weak.expired())
                 throw RuntimeException(QStringLiteral("The change keeper is not held by the application"));
-            MainThread::post([weak, item, updateForCloud, sender, evenWithoutFile, now] {
-                if (auto self = weak.lock())
+            // A change still on its way when the waiting ones are dropped (the
+            // data file closed, the cloud's records reloaded) is of records
+            // that are gone: it is dropped with them, or it would reach the
+            // next file's auto-save and cloud account.
+            const quint64 erasures = mErasures.load();
+            MainThread::post([weak, item, updateForCloud, sender, evenWithoutFile, now, erasures] {
+                if (auto self = weak.lock(); self && self->mErasures.load() == erasures)
                     self->AddChangedItem(item, updateForCloud, sender, evenWithoutFile, now);
             });
             return;
@@ -99,6 +104,7 @@ void ChangeKeeper::DeregisterBroadcasting(const BroadcastListener* listener) {
 }
 
 void ChangeKeeper::EraseAll() {
+    ++mErasures;
     mBroadcaster->EraseAll();
 }
 

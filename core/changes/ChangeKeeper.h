@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QThread>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -133,6 +134,9 @@ private:
     // Which snapshot the running announcement works on: a new snapshot or
     // an end moves it on, and the announcement of an older one stops.
     quint64 mRun = 0;
+    // Counts the EraseAll calls: a worker's change posted to the main thread
+    // before one of them is dropped there.
+    std::atomic<quint64> mErasures{0};
     // The records of the snapshot that its announcement has handed over.
     QSet<const SyncableData*> mAnnounced;
     Pauses mPauses;

@@ -50,19 +50,19 @@ DeletedItemsKeeper::DeletedItemsKeeper() = default;
 void DeletedItemsKeeper::AddItem(const QString& uid, const std::optional<Date>& moment) {
     const Date when = moment ? *moment : Date::now();
     QMutexLocker locker(&mLock);
-    mIDList.insert(uid, when);
+    mIDList.insert(uid.toCaseFolded(), Entry{uid, when});
 }
 
 bool DeletedItemsKeeper::HaveUID(const QString& uid) const {
     QMutexLocker locker(&mLock);
-    return mIDList.contains(uid);
+    return mIDList.contains(uid.toCaseFolded());
 }
 
 void DeletedItemsKeeper::RemoveUIDFromList(const QString& uid) {
     bool removed;
     {
         QMutexLocker locker(&mLock);
-        removed = mIDList.remove(uid) > 0;
+        removed = mIDList.remove(uid.toCaseFolded()) > 0;
     }
     if (removed)
         Debug::Msg(QStringLiteral("Removed UID from deleted list: ") + uid);
@@ -70,20 +70,20 @@ void DeletedItemsKeeper::RemoveUIDFromList(const QString& uid) {
 
 void DeletedItemsKeeper::ChangeUID(const QString& oldUid, const QString& newUid) {
     QMutexLocker locker(&mLock);
-    const auto it = mIDList.constFind(oldUid);
+    const auto it = mIDList.constFind(oldUid.toCaseFolded());
     if (it == mIDList.constEnd())
         return;
-    const Date moment = it.value();
-    mIDList.remove(oldUid);
-    mIDList.insert(newUid, moment);
+    const Date moment = it.value().moment;
+    mIDList.erase(it);
+    mIDList.insert(newUid.toCaseFolded(), Entry{newUid, moment});
 }
 
 void DeletedItemsKeeper::SetLastModified(const QString& uid, const Date& moment) {
     {
         QMutexLocker locker(&mLock);
-        const auto it = mIDList.find(uid);
+        const auto it = mIDList.find(uid.toCaseFolded());
         if (it != mIDList.end()) {
-            it.value() = moment;
+            it.value().moment = moment;
             return;
         }
     }
@@ -99,8 +99,8 @@ std::optional<QMap<QString, Date>> DeletedItemsKeeper::Get(const Date& since) co
     QMutexLocker locker(&mLock);
     QMap<QString, Date> result;
     for (auto it = mIDList.constBegin(); it != mIDList.constEnd(); ++it) {
-        if (it.value() >= since)
-            result.insert(it.key().text(), it.value());
+        if (it.value().moment >= since)
+            result.insert(it.value().uid, it.value().moment);
     }
     return result;
 }
@@ -108,9 +108,9 @@ std::optional<QMap<QString, Date>> DeletedItemsKeeper::Get(const Date& since) co
 std::optional<Date> DeletedItemsKeeper::GetDateChanged(const QString& uid) const {
     {
         QMutexLocker locker(&mLock);
-        const auto it = mIDList.constFind(uid);
+        const auto it = mIDList.constFind(uid.toCaseFolded());
         if (it != mIDList.constEnd())
-            return it.value();
+            return it.value().moment;
     }
     Debug::Warning(QStringLiteral("DeletedItemsKeeper.GetDateChanged couldn't find a date for UID ") + uid, 3);
     return std::nullopt;
@@ -130,7 +130,7 @@ bool DeletedItemsKeeper::Write(DiskIO& writer) const {
             QMutexLocker locker(&mLock);
             entries.reserve(size_t(mIDList.size()));
             for (auto it = mIDList.constBegin(); it != mIDList.constEnd(); ++it)
-                entries.emplace_back(it.key().text(), it.value());
+                entries.emplace_back(it.value().uid, it.value().moment);
         }
         // A block of more entries than a reader takes would have the whole
         // data file refused at its next open: only the newest are written.
@@ -228,7 +228,7 @@ bool DeletedItemsKeeper::Read(DiskIO& reader, int fileFormatVersion, const Impor
                 continue;
             }
             QMutexLocker locker(&mLock);
-            mIDList.insert(uid, moment);
+            mIDList.insert(uid.toCaseFolded(), Entry{uid, moment});
         }
         return true;
     } catch (const std::exception& e) {

@@ -21,7 +21,11 @@ struct ImportStyle;
 //
 // Every operation holds the registry's lock, so the device-sync parser's
 // thread may call AddItem, SetLastModified and HaveUID while the main thread
-// works with it. UIDs match exactly (letter case counts).
+// works with it. UIDs match in any letter case, as the stores find records:
+// a paired phone may name a record in another case than the computers do,
+// and its deletion must still meet the record when the cloud brings it. Each
+// entry keeps the UID as it was registered, which is what is written and
+// handed out.
 class DeletedItemsKeeper {
 public:
     // Answers whether the program holds a live record (a project, a category
@@ -80,6 +84,11 @@ private:
     // the characters of no UID but the one it finds. The block is written in
     // UID order all the same, so that saving unchanged data writes the same
     // file.
-    QHash<HashedKey, Date> mIDList;
+    struct Entry {
+        QString uid;
+        Date moment;
+    };
+    // Keyed by the UID case-folded.
+    QHash<HashedKey, Entry> mIDList;
     LiveRecordCheck mLiveRecord;
 };

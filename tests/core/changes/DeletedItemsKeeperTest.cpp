@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -228,6 +229,46 @@ TEST_F(DeletedItemsTest, EntryOperations) {
     EXPECT_EQ(log.msgs(), QStringList({"Removed UID from deleted list: S-2"}));
     keeper.EraseAll();
     EXPECT_EQ(keeper.Count(), 0);
+}
+
+// L5-L9: a phone names a record by its UID in lower case; the computers use
+// upper case. Every operation meets the entry whichever case asks, and the
+// entry keeps the spelling it was registered under.
+TEST_F(DeletedItemsTest, AUIDInAnotherLetterCaseMeetsItsEntry) {
+    const QString phone = QStringLiteral("s-0a1b2c3d-aaaa-bbbb-cccc-0123456789ab");
+    const QString ours = phone.toUpper();
+    const struct {
+        const char* id;
+        std::function<void(DeletedItemsKeeper&)> step;
+        QStringList uids;
+        qint64 daysAgoNow;
+    } rows[] = {
+        {"L5 asked in our case", [](DeletedItemsKeeper&) {}, {phone}, 3},
+        {"L6 registered again in our case: one entry, the later moment",
+         [&](DeletedItemsKeeper& k) { k.AddItem(ours, daysAgo(1)); }, {ours}, 1},
+        {"L7 dated in our case", [&](DeletedItemsKeeper& k) { k.SetLastModified(ours, daysAgo(2)); }, {phone}, 2},
+        {"L8 forgotten in our case", [&](DeletedItemsKeeper& k) { k.RemoveUIDFromList(ours); }, {}, -1},
+        {"L9 moved to a new UID from our case",
+         [&](DeletedItemsKeeper& k) { k.ChangeUID(ours, QStringLiteral("S-NEW")); }, {"S-NEW"}, 3},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        DeletedItemsKeeper k;
+        k.AddItem(phone, daysAgo(3));
+        row.step(k);
+        const auto all = k.Get(Date());
+        ASSERT_TRUE(all);
+        EXPECT_EQ(all->keys(), row.uids);
+        EXPECT_EQ(k.Count(), int(row.uids.size()));
+        const QString asked = row.uids.isEmpty() ? ours : row.uids.front().toUpper();
+        EXPECT_EQ(k.HaveUID(asked), !row.uids.isEmpty());
+        EXPECT_EQ(k.HaveUID(asked.toLower()), !row.uids.isEmpty());
+        if (!row.uids.isEmpty())
+            EXPECT_EQ(k.GetDateChanged(asked), daysAgo(double(row.daysAgoNow)));
+        DiskIO io;
+        ASSERT_TRUE(k.Write(io));
+        EXPECT_EQ(dateNumbers(io.Lines().mid(6)).mid(0, 1), row.uids.mid(0, 1)) << "the block names it as registered";
+    }
 }
 
 // The device-sync parser's thread registers while the main thread reads,

@@ -224,6 +224,24 @@ TEST_F(ChangeKeeperTest, AChangeFromAWorkerIsReadAndAnnouncedOnTheMainThread) {
     EXPECT_FALSE(cloudHeard->offMainThread);
 }
 
+// K1: a worker (the calendar's, a phone's) changed a record of the data file
+// just before the file was closed and the next one opened: the change is
+// still on its way to the main thread when the keeper drops what waits. It
+// belongs to records that are gone and must not reach the next file's
+// auto-save or its cloud account; the next file's own change does.
+TEST_F(ChangeKeeperTest, AWorkersChangeOnItsWayWhenTheDataIsErasedIsDropped) {
+    std::thread worker([&] { keeper->AddChangedItem(record(SyncableKind::Session, "S-closed"), true, nullptr, false,
+                                                    false); });
+    worker.join();
+    keeper->EraseAll();
+    keeper->AddChangedItem(record(SyncableKind::Session, "S-next"), true, nullptr, false, false);
+    ASSERT_TRUE(waitUntil([&] { return heardBy(cloudHeard, "S-next") == 1 && busIsEmpty(); }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(heardBy(cloudHeard, "S-closed"), 0);
+    EXPECT_EQ(heardBy(autoSaveHeard, "S-closed"), 0);
+    EXPECT_EQ(heardBy(autoSaveHeard, "S-next"), 1);
+}
+
 TEST_F(ChangeKeeperTest, AListenerErrorIsLogged) {
     auto failing = std::make_shared<FunctionListener>([](const QVariant&) -> bool {
         throw RuntimeException(QStringLiteral("listener failed"));
