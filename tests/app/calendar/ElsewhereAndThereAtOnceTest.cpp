@@ -1,0 +1,152 @@
+// A written session changed at once in two places away from this window: its
+// event in the calendar (moved, or given new notes) and the session itself
+// on the paired phone or on the other computer (its row from the cloud),
+// before this program has read the calendar again. Where the two changed
+// different fields both changes stand, in the session and in its event,
+// whichever is read first; nothing of either is lost. Events are read with
+// python-icalendar.
+#include "tests/app/calendar/CalendarProgramFixture.h"
+
+#include "core/changes/DataToFromSync.h"
+#include "core/utils/UtilsDates.h"
+#include "model/employee/cEmployee.h"
+#include "tests/app/SessionListListing.h"
+#include "tests/app/device/PairedPhoneSends.h"
+#include "tests/support/LocalTimeText.h"
+#include "tests/support/QtPrinters.h"
+
+#include <QTimeZone>
+
+namespace {
+
+class ElsewhereAndThereAtOnce : public CalendarProgramFixture {
+protected:
+    static Date utc(int y, int mo, int d, int h, int mi) {
+        return Date::fromUnixSeconds(
+            double(QDateTime(QDate(y, mo, d), QTime(h, mi), QTimeZone::utc()).toSecsSinceEpoch()), 0);
+    }
+    static QByteArray stamp(qint64 later) {
+        return QByteArray::number(qint64(Utils::GetUnixTimeFromDate(Date::now())) + later);
+    }
+    void readAgain() {
+        advance(60);
+        auto* keeper = dynamic_cast<CalendarKeeper*>(app->CalendarKeeper.get());
+        const auto cal = keeper->GetiCal(QStringLiteral("Work"));
+        ASSERT_TRUE(cal);
+        cal->ReadCalUpdateProjectsForced(Date());
+        settle();
+    }
+    static qint64 secondsOf(const QJsonObject& event, const char* key) {
+        return localTextMs(event.value(key).toString() + QStringLiteral(" +00:00")) / 1000;
+    }
+    void notesThere(const QString& uid, const QString& notes) {
+        const QString path = pathOf(uid);
+        ASSERT_FALSE(path.isEmpty()) << uid.toStdString();
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import sys, datetime, icalendar\n"
+                                "path, notes = sys.argv[1], sys.argv[2]\n"
+                                "cal = icalendar.Calendar.from_ical(open(path, 'rb').read())\n"
+                                "ev = next(iter(cal.walk('VEVENT')))\n"
+                                "if 'description' in ev: del ev['description']\n"
+                                "ev.add('description', notes)\n"
+                                "if 'last-modified' in ev: del ev['last-modified']\n"
+                                "ev.add('last-modified', datetime.datetime(2030, 1, 1, 12, 0, "
+                                "tzinfo=datetime.timezone.utc))\n"
+                                "open(path, 'wb').write(cal.to_ical())\n"),
+                 path, notes});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+    // The session's copy elsewhere, as that copy holds it after its user's
+    // change: the start it had when it was written, a length and notes.
+    void changedElsewhere(bool phone, const std::shared_ptr<Session>& s, const std::shared_ptr<Project>& p,
+                          qint64 start, int seconds, const QString& notes) {
+        if (phone) {
+            ASSERT_TRUE(PairedPhoneSends(
+                *app, stamp(120), {}, {},
+                "<s uid=\"" + s->UID.toUtf8() + "\"><notes>" + notes.toUtf8() + "</notes><projectUID>" +
+                    p->UID().toUtf8() + "</projectUID><date>" + QByteArray::number(start) + "</date><duration>" +
+                    QByteArray::number(seconds) + "</duration><rate>0</rate><lastRound>0</lastRound><doNotRound>" +
+                    "false</doNotRound><lastModified>" + stamp(60) + "</lastModified></s>"));
+        } else {
+            auto row = std::make_shared<DataToFromSync>(QStringLiteral("Session"), false);
+            row->AddDataPublic(QStringLiteral("guid"), s->UID);
+            row->AddDataPublic(QStringLiteral("project_guid"), p->UID());
+            row->AddDataPublic(QStringLiteral("employee_guid"), s->Employee()->UID);
+            row->AddDataPublic(QStringLiteral("date"), QString::number(start));
+            row->AddDataPublic(QStringLiteral("duration"), QString::number(seconds));
+            row->AddDataPublic(QStringLiteral("last_modified"), QString::fromLatin1(stamp(60)));
+            row->AddDataPublic(QStringLiteral("notes"), notes);
+            row->AddDataPublic(QStringLiteral("expense"), QVariant());
+            ASSERT_TRUE(app->SessionKeeper->ReceiveBC(QVariant::fromValue(row)));
+        }
+        deliverPosts(*app);
+    }
+};
+
+// C26a..C26h
+TEST_F(ElsewhereAndThereAtOnce, C26_ChangesOfOtherFieldsBothStand) {
+    const Shed made = makeShed();
+    const struct Row {
+        const char* id;
+        bool phone;
+        bool moveThere;      // the event moved two hours there, else new notes there
+        bool lengthElsewhere;  // 90 minutes elsewhere, else new notes elsewhere
+        bool readFirst;      // the calendar read before the session's own write, else after it
+    } rows[] = {
+        {"C26a phone notes, moved there, written first", true, true, false, false},
+        {"C26b phone notes, moved there, read first", true, true, false, true},
+        {"C26c cloud notes, moved there, written first", false, true, false, false},
+        {"C26d cloud notes, moved there, read first", false, true, false, true},
+        {"C26e phone length, notes there, written first", true, false, true, false},
+        {"C26f phone length, notes there, read first", true, false, true, true},
+        {"C26g cloud length, notes there, written first", false, false, true, false},
+        {"C26h cloud length, notes there, read first", false, false, true, true},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        auto s = made.shed->AddSession(utc(2026, 3, 9, 6 + n++, 0), 3600, QStringLiteral("roof"), nullptr,
+                                       Currency(), Currency(), QString(), true, false, nullptr, false, QString(),
+                                       true, false);
+        ASSERT_TRUE(s);
+        written(s);
+        flushed(s);
+        const QString event = s->iCalUID();
+        ASSERT_FALSE(pathOf(event).isEmpty());
+        const qint64 start = qint64(Utils::GetUnixTimeFromDate(s->TheDate()));
+
+        if (row.moveThere)
+            python(pathOf(event), QStringLiteral("later"));
+        else
+            notesThere(event, QStringLiteral("notes from there"));
+        const QString notesElsewhere = row.lengthElsewhere ? QStringLiteral("roof") : QStringLiteral("notes elsewhere");
+        const int lengthElsewhere = row.lengthElsewhere ? 5400 : 3600;
+        changedElsewhere(row.phone, s, made.shed, start, lengthElsewhere, notesElsewhere);
+        if (row.readFirst) {
+            readAgain();
+            flushed(s);
+        } else {
+            flushed(s);
+            readAgain();
+            flushed(s);
+        }
+        readAgain();
+        flushed(s);
+
+        const qint64 wantStart = start + (row.moveThere ? 7200 : 0);
+        const QString wantNotes = row.moveThere ? notesElsewhere : QStringLiteral("notes from there");
+        EXPECT_EQ(qint64(Utils::GetUnixTimeFromDate(s->TheDate())), wantStart);
+        EXPECT_EQ(s->DurationNotIncludingRunningTimer(), lengthElsewhere);
+        EXPECT_EQ(s->Comment(), wantNotes);
+        const QJsonObject there = python(pathOf(event));
+        EXPECT_EQ(secondsOf(there, "start"), wantStart);
+        EXPECT_EQ(secondsOf(there, "end") - secondsOf(there, "start"), lengthElsewhere);
+        EXPECT_EQ(there.value("description").toString(), wantNotes);
+        EXPECT_EQ(there.value("summary").toString(), QStringLiteral("Garden Shed \u2014 ") + wantNotes);
+    }
+}
+
+}  // namespace
