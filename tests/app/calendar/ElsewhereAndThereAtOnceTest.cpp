@@ -149,4 +149,78 @@ TEST_F(ElsewhereAndThereAtOnce, C26_ChangesOfOtherFieldsBothStand) {
     }
 }
 
+// C24a..C24d: the change from the phone or the other computer comes in just
+// before the user quits, before its event is written; while the program is
+// closed the event may be moved in the calendar. After the next start the
+// event holds the notes from elsewhere, and the session the move.
+TEST_F(ElsewhereAndThereAtOnce, C24_AChangeFromElsewhereOwedAtAQuitReachesTheEvent) {
+    const Shed made = makeShed();
+    const struct Row {
+        const char* id;
+        bool phone;
+        bool movedWhileClosed;
+    } rows[] = {
+        {"C24a phone", true, false},
+        {"C24b phone, moved while closed", true, true},
+        {"C24c cloud", false, false},
+        {"C24d cloud, moved while closed", false, true},
+    };
+    QStringList events;
+    QList<qint64> starts;
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        auto s = made.shed->AddSession(utc(2026, 3, 9, 6 + n, 0), 3600, QStringLiteral("roof %1").arg(n), nullptr,
+                                       Currency(), Currency(), QString(), true, false, nullptr, false, QString(),
+                                       true, false);
+        ASSERT_TRUE(s);
+        written(s);
+        flushed(s);
+        events << s->iCalUID();
+        starts << qint64(Utils::GetUnixTimeFromDate(s->TheDate()));
+        ++n;
+    }
+    n = 0;
+    for (const Row& row : rows) {
+        const auto s = app->SessionKeeper->GetSessionbyCalUID(events[n]);
+        ASSERT_NE(s, nullptr);
+        changedElsewhere(row.phone, s, made.shed, starts[n], 3600, QStringLiteral("elsewhere %1").arg(n));
+        ASSERT_EQ(s->Comment(), QStringLiteral("elsewhere %1").arg(n));
+        ++n;
+    }
+    ASSERT_TRUE(File::SaveFile());
+    EXPECT_FALSE(app->Event_CancelClose());
+    n = 0;
+    for (const Row& row : rows) {
+        if (row.movedWhileClosed)
+            python(pathOf(events[n]), QStringLiteral("later"));
+        ++n;
+    }
+    ASSERT_NO_FATAL_FAILURE(startAgain());
+    n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        const QString notes = QStringLiteral("elsewhere %1").arg(n);
+        EXPECT_TRUE(waitUntil([&] {
+            advance(5);
+            return python(pathOf(events[n])).value("description").toString() == notes;
+        }, 30000)) << python(pathOf(events[n])).value("description").toString().toStdString();
+        ++n;
+    }
+    readAgain();
+    n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        const auto s = app->SessionKeeper->GetSessionbyCalUID(events[n]);
+        ASSERT_NE(s, nullptr);
+        const qint64 want = starts[n] + (row.movedWhileClosed ? 7200 : 0);
+        EXPECT_EQ(qint64(Utils::GetUnixTimeFromDate(s->TheDate())), want);
+        EXPECT_EQ(s->Comment(), QStringLiteral("elsewhere %1").arg(n));
+        const QJsonObject there = python(pathOf(events[n]));
+        EXPECT_EQ(secondsOf(there, "start"), want);
+        EXPECT_EQ(there.value("description").toString(), QStringLiteral("elsewhere %1").arg(n));
+        ++n;
+    }
+}
+
 }  // namespace
