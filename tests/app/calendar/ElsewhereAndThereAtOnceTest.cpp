@@ -223,4 +223,110 @@ TEST_F(ElsewhereAndThereAtOnce, C24_AChangeFromElsewhereOwedAtAQuitReachesTheEve
     }
 }
 
+// C20a..C20d: the user's own team member renamed (here, or its row from the
+// other computer) while the user's sessions have events: an edit of a
+// session still reaches its event and a new session still gets one, also
+// after the next start. A colleague renamed there to the user's name in
+// other letter case stays a colleague, whose sessions this calendar never
+// gets, while a session of the colleague's given to the user there does.
+TEST_F(ElsewhereAndThereAtOnce, C20_TheUsersOwnWorkIsWrittenWhateverTheUserIsCalled) {
+    const Shed made = makeShed();
+    const auto user = app->EmployeeKeeper->GetCurrentEmployee();
+    ASSERT_TRUE(user);
+    const auto dana = cEmployee::makeLocal(QStringLiteral("Dana Lee"), QStringLiteral("DL"));
+    app->EmployeeKeeper->AddEmployee(dana);
+    const auto renamedThere = [&](const std::shared_ptr<cEmployee>& member, const QString& first,
+                                  const QString& last) {
+        auto row = std::make_shared<DataToFromSync>(QStringLiteral("Employee"), false);
+        row->AddDataPublic(QStringLiteral("guid"), member->UID);
+        row->AddDataPublic(QStringLiteral("first"), first);
+        row->AddDataPublic(QStringLiteral("last"), last);
+        row->AddDataPublic(QStringLiteral("initials"), member->Initials());
+        ASSERT_TRUE(app->EmployeeKeeper->ReceiveBC(QVariant::fromValue(row)));
+        deliverPosts(*app);
+    };
+    const auto by = [&](const std::shared_ptr<cEmployee>& member, const QString& notes, int hour) {
+        return made.shed->AddSession(utc(2026, 3, 9, hour, 0), 1800, notes, nullptr, Currency(), Currency(),
+                                     QString(), true, false, member, false, QString(), true, false);
+    };
+    auto mine = by(user, QStringLiteral("mine"), 6);
+    written(mine);
+    flushed(mine);
+    const QString myEvent = mine->iCalUID();
+    auto danas = by(dana, QStringLiteral("dana's"), 7);
+    danas->UpdateCalendar(true);
+    quiet();
+    ASSERT_TRUE(danas->iCalUID().isEmpty());
+
+    const struct Row {
+        const char* id;
+        std::function<void()> rename;
+        const char* name;
+    } rows[] = {
+        {"C20a renamed here", [&] { app->EmployeeKeeper->Rename(QStringLiteral("Ann Smith-Jones"), user->Initials()); },
+         "Ann Smith-Jones"},
+        {"C20b renamed on the other computer", [&] { renamedThere(user, QStringLiteral("Annie"), QStringLiteral("Jones")); },
+         "Annie Jones"},
+    };
+    int hour = 8;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        row.rename();
+        ASSERT_EQ(user->GetName().toStdString(), row.name);
+        advance(60);
+        const QString notes = QStringLiteral("mine, ") + QString::fromUtf8(row.name);
+        mine->SetComment(notes);
+        flushed(mine);
+        EXPECT_EQ(python(pathOf(myEvent)).value("description").toString(), notes);
+        auto fresh = by(user, QStringLiteral("new of ") + QString::fromUtf8(row.name), hour++);
+        fresh->UpdateCalendar(true);
+        quiet();
+        EXPECT_FALSE(fresh->iCalUID().isEmpty() || pathOf(fresh->iCalUID()).isEmpty())
+            << "the user's new session has no event";
+    }
+
+    // C20c: the colleague renamed there to the user's name in other case.
+    renamedThere(dana, user->GetName().toLower().section(' ', 0, 0), user->GetName().toLower().section(' ', 1));
+    ASSERT_EQ(dana->GetName().compare(user->GetName(), Qt::CaseInsensitive), 0) << dana->GetName().toStdString();
+    danas->SetComment(QStringLiteral("dana's, renamed"));
+    flushed(danas);
+    EXPECT_TRUE(danas->iCalUID().isEmpty()) << "a colleague's session reached the user's calendar";
+
+    // C20d: the colleague's session given to the user on the other computer.
+    auto row = std::make_shared<DataToFromSync>(QStringLiteral("Session"), false);
+    row->AddDataPublic(QStringLiteral("guid"), danas->UID);
+    row->AddDataPublic(QStringLiteral("project_guid"), made.shed->UID());
+    row->AddDataPublic(QStringLiteral("employee_guid"), user->UID);
+    row->AddDataPublic(QStringLiteral("date"), QString::number(qint64(Utils::GetUnixTimeFromDate(danas->TheDate()))));
+    row->AddDataPublic(QStringLiteral("duration"), QStringLiteral("1800"));
+    row->AddDataPublic(QStringLiteral("last_modified"), QString::fromLatin1(stamp(60)));
+    row->AddDataPublic(QStringLiteral("notes"), QStringLiteral("now mine"));
+    row->AddDataPublic(QStringLiteral("expense"), QVariant());
+    ASSERT_TRUE(app->SessionKeeper->ReceiveBC(QVariant::fromValue(row)));
+    deliverPosts(*app);
+    ASSERT_EQ(danas->Employee(), user);
+    flushed(danas);
+    for (int i = 0; i < 4 && (danas->iCalUID().isEmpty() || pathOf(danas->iCalUID()).isEmpty()); ++i) {
+        advance(5);
+        quiet();
+    }
+    ASSERT_FALSE(danas->iCalUID().isEmpty()) << "the user's session given there has no event";
+    EXPECT_EQ(python(pathOf(danas->iCalUID())).value("description").toString(), QStringLiteral("now mine"));
+
+    // After the next start the renamed user's work still reaches the calendar.
+    ASSERT_TRUE(File::SaveFile());
+    EXPECT_FALSE(app->Event_CancelClose());
+    // A start that reads the preferences the quit wrote, as the program's
+    // own start does, then opens the file.
+    LifeCycleFixture::startAgain();
+    File::FileLoaded = false;
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+    const auto again = app->SessionKeeper->GetSessionbyCalUID(myEvent);
+    ASSERT_NE(again, nullptr);
+    advance(60);
+    again->SetComment(QStringLiteral("after the start"));
+    flushed(again);
+    EXPECT_EQ(python(pathOf(myEvent)).value("description").toString(), QStringLiteral("after the start"));
+}
+
 }  // namespace
