@@ -329,4 +329,91 @@ TEST_F(ElsewhereAndThereAtOnce, C20_TheUsersOwnWorkIsWrittenWhateverTheUserIsCal
     EXPECT_EQ(python(pathOf(myEvent)).value("description").toString(), QStringLiteral("after the start"));
 }
 
+// C30a, C30b: Garden Shed merged into Barn on the other computer, both
+// writing to Work. Its rows come in as a cycle brings them: the project's
+// deletion, then its sessions' rows naming Barn (and, C30b, the other way
+// round). No work is lost here: each session is Barn's, and each has one
+// event in Work, naming Barn.
+TEST_F(ElsewhereAndThereAtOnce, C30_AMergeOnTheOtherComputerKeepsEachSessionsEvent) {
+    for (const bool deletionFirst : {true, false}) {
+        SCOPED_TRACE(deletionFirst ? "C30a the deletion first" : "C30b the sessions first");
+        if (!deletionFirst) {
+            startNewShell();
+            File::FileLoaded = false;
+            for (const QString& path : eventFiles().keys())
+                QFile::remove(path);
+        }
+        const Shed made = makeShed();
+        auto barn = std::make_shared<Project>(QStringLiteral("Barn"), QString());
+        app->ProjectKeeper->AddNewProject(barn, true, false);
+        barn->SetCalendar(QStringLiteral("Work"), QString(), true, true, false, Date::now());
+        quiet();
+        std::vector<std::shared_ptr<Session>> sessions;
+        int n = 0;
+        for (const char* notes : {"roof", "walls"}) {
+            auto s = made.shed->AddSession(utc(2026, 3, 9, 6 + n++, 0), 3600, QString::fromLatin1(notes), nullptr,
+                                           Currency(), Currency(), QString(), true, false, nullptr, false,
+                                           QString(), true, false);
+            ASSERT_TRUE(s);
+            written(s);
+            flushed(s);
+            sessions.push_back(s);
+        }
+        ASSERT_EQ(eventFiles().size(), 2);
+
+        const auto deletion = [&] {
+            auto row = std::make_shared<DataToFromSync>(QStringLiteral("Project"), true);
+            row->AddDataPublic(QStringLiteral("guid"), made.shed->UID());
+            // A merge's deletion names the project kept.
+            row->Successor = barn->UID();
+            ASSERT_TRUE(app->ProjectKeeper->ReceiveBC(QVariant::fromValue(row)));
+            deliverPosts(*app);
+            ASSERT_TRUE(made.shed->Deleted());
+        };
+        const auto moves = [&] {
+            for (const auto& s : sessions) {
+                auto row = std::make_shared<DataToFromSync>(QStringLiteral("Session"), false);
+                row->AddDataPublic(QStringLiteral("guid"), s->UID);
+                row->AddDataPublic(QStringLiteral("project_guid"), barn->UID());
+                row->AddDataPublic(QStringLiteral("employee_guid"), s->Employee()->UID);
+                row->AddDataPublic(QStringLiteral("date"),
+                                   QString::number(qint64(Utils::GetUnixTimeFromDate(s->TheDate()))));
+                row->AddDataPublic(QStringLiteral("duration"), QStringLiteral("3600"));
+                row->AddDataPublic(QStringLiteral("last_modified"), QString::fromLatin1(stamp(60)));
+                row->AddDataPublic(QStringLiteral("notes"), s->Comment());
+                row->AddDataPublic(QStringLiteral("expense"), QVariant());
+                ASSERT_TRUE(app->SessionKeeper->ReceiveBC(QVariant::fromValue(row)));
+            }
+            deliverPosts(*app);
+        };
+        if (deletionFirst) {
+            ASSERT_NO_FATAL_FAILURE(deletion());
+            ASSERT_NO_FATAL_FAILURE(moves());
+        } else {
+            ASSERT_NO_FATAL_FAILURE(moves());
+            ASSERT_NO_FATAL_FAILURE(deletion());
+        }
+        for (const auto& s : sessions)
+            flushed(s);
+        for (int i = 0; i < 4; ++i) {
+            advance(5);
+            quiet();
+        }
+
+        QStringList titles;
+        for (const auto& s : sessions) {
+            const auto now = app->SessionKeeper->GetSession(s->UID);
+            ASSERT_NE(now, nullptr) << s->Comment().toStdString();
+            EXPECT_FALSE(now->Deleted()) << now->Comment().toStdString() << " was deleted";
+            EXPECT_EQ(now->myProject(), barn);
+            EXPECT_FALSE(now->iCalUID().isEmpty() || pathOf(now->iCalUID()).isEmpty())
+                << now->Comment().toStdString() << " has no event";
+        }
+        for (const QString& path : eventFiles().keys())
+            titles << python(path).value("summary").toString();
+        titles.sort();
+        EXPECT_EQ(titles, (QStringList{QStringLiteral("Barn \u2014 roof"), QStringLiteral("Barn \u2014 walls")}));
+    }
+}
+
 }  // namespace
