@@ -416,4 +416,64 @@ TEST_F(ElsewhereAndThereAtOnce, C30_AMergeOnTheOtherComputerKeepsEachSessionsEve
     }
 }
 
+// C31: a read of many new events brings them in a slice at a time between
+// the user's own actions; the user merges Garden Shed into Barn (which takes
+// every event of Work) while it does. Each event then is one session, in
+// Barn, whether it came in before the merge or after it; none is left in the
+// merged project, and the file saved and opened again holds the same.
+TEST_F(ElsewhereAndThereAtOnce, C31_AMergeWhileAReadBringsEventsInLosesNone) {
+    const Shed made = makeShed();
+    auto barn = std::make_shared<Project>(QStringLiteral("Barn"), QString());
+    app->ProjectKeeper->AddNewProject(barn, true, false);
+    barn->SetCalendar(QStringLiteral("Work"), QString(), true, false, true, Date::now());
+    quiet();
+    constexpr int kEvents = 400;
+    for (int i = 0; i < kEvents; ++i) {
+        const QDateTime from = QDateTime(QDate(2026, 3, 2), QTime(0, 0), QTimeZone::utc()).addSecs(600 * i);
+        writeEvent(QStringLiteral("many-%1").arg(i),
+                   "DTSTART:" + from.toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1() + "\r\nDTEND:" +
+                       from.addSecs(600).toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1() +
+                       "\r\nSUMMARY:GS-12 visit " + QByteArray::number(i) + "\r\n");
+    }
+    auto* keeper = dynamic_cast<CalendarKeeper*>(app->CalendarKeeper.get());
+    const auto work = keeper->GetiCal(QStringLiteral("Work"));
+    ASSERT_TRUE(work);
+    advance(60);
+    work->ReadCalUpdateProjectsForced(Date());
+    // The first sessions are in; the rest of the read still waits its turn.
+    ASSERT_TRUE(waitUntil([&] { return app->SessionKeeper->GetSessionbyCalUID(QStringLiteral("many-0")) != nullptr; },
+                          30000));
+    const bool midway = work->ImportsRunning() > 0 &&
+                        app->SessionKeeper->GetSessionbyCalUID(QStringLiteral("many-%1").arg(kEvents - 1)) == nullptr;
+    app->ProjectKeeper->MergeProjects(barn, made.shed);
+    settle();
+    quiet();
+    ASSERT_TRUE(made.shed->Deleted());
+
+    const auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        int inBarn = 0;
+        QStringList wrong;
+        for (int i = 0; i < kEvents; ++i) {
+            const auto s = app->SessionKeeper->GetSessionbyCalUID(QStringLiteral("many-%1").arg(i));
+            if (!s || s->Deleted())
+                wrong << QStringLiteral("many-%1 none").arg(i);
+            else if (!s->myProject() || s->myProject()->Name() != QStringLiteral("Barn"))
+                wrong << QStringLiteral("many-%1 in %2").arg(i).arg(s->myProject() ? s->myProject()->Name() : "-");
+            else
+                ++inBarn;
+        }
+        int live = 0;
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            live += !s->Deleted() && !s->Invisible() && s->iCalUID().startsWith(QStringLiteral("many-"));
+        EXPECT_EQ(inBarn, kEvents) << wrong.mid(0, 10).join(", ").toStdString();
+        EXPECT_EQ(live, kEvents) << "an event became more than one session";
+    };
+    check(midway ? "merged while the read came in" : "merged after the read");
+    ASSERT_TRUE(File::SaveFile());
+    EXPECT_FALSE(app->Event_CancelClose());
+    ASSERT_NO_FATAL_FAILURE(startAgain());
+    check("after the next start");
+}
+
 }  // namespace
