@@ -476,4 +476,64 @@ TEST_F(ElsewhereAndThereAtOnce, C31_AMergeWhileAReadBringsEventsInLosesNone) {
     check("after the next start");
 }
 
+// C27: calendars whose titles are long or hold what other texts lose (blanks
+// around it, a tab, a line separator, a character beyond the BMP at its end).
+// The title the store gives is the calendar's own, or its start cut where a
+// character ends; bound under it to a project that takes every event of it,
+// saved, opened again, each project still reads its own calendar.
+TEST_F(ElsewhereAndThereAtOnce, C27_TitlesAtTheirLimitsKeepTheirProjects) {
+    const QString titles[] = {
+        QString(20000, QChar(0xE9)) + QString::fromUtf8("\xF0\x9F\x93\x85"),
+        QStringLiteral(" Shed Calendar "),
+        QString::fromUtf8("B\xC3\xBCro\tTeam\xE2\x80\xA8" "A"),
+        QString::fromUtf8("\xE2\x80\x8F\xD7\xA2\xD7\x91\xD7\x95\xD7\x93\xD7\x94 \xF0\x9F\x98\x80"),
+    };
+    app->CreateDefaultData();
+    QStringList givenTitles;
+    int n = 0;
+    for (const QString& title : titles) {
+        const QString folder = root + QStringLiteral("/limit%1").arg(++n);
+        QDir().mkpath(folder);
+        writeText(folder + QStringLiteral("/displayname"), title.toUtf8());
+        const auto calendar = ALCalendarKit::GetStore()->CalendarWithUID(QStringLiteral("limit%1").arg(n));
+        ASSERT_TRUE(calendar);
+        const QString given = calendar->title();
+        EXPECT_FALSE(given.contains(QChar::ReplacementCharacter)) << "the title was cut inside a character";
+        EXPECT_TRUE(given == title.trimmed() || (title.startsWith(given) && given.size() >= 1000))
+            << given.size() << " characters of " << title.size();
+        auto p = std::make_shared<Project>(QStringLiteral("Limit %1").arg(n), QString());
+        app->ProjectKeeper->AddNewProject(p, true, false);
+        // As the chooser binds it: under the title the store gives.
+        p->SetCalendar(given, QString(), true, false, true, Date::now());
+        givenTitles << given;
+    }
+    app->AfterDataCreated();
+    ASSERT_TRUE(File::SaveFile());
+    EXPECT_FALSE(app->Event_CancelClose());
+    ASSERT_NO_FATAL_FAILURE(startAgain());
+
+    auto* keeper = dynamic_cast<CalendarKeeper*>(app->CalendarKeeper.get());
+    n = 0;
+    for (const QString& title : givenTitles) {
+        SCOPED_TRACE(n + 1);
+        const auto p = app->ProjectKeeper->FindProject(QStringLiteral("Limit %1").arg(++n));
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->iCalName(), title);
+        const QString uid = QStringLiteral("limit-event-%1").arg(n);
+        writeText(root + QStringLiteral("/limit%1/").arg(n) + uid + QStringLiteral(".ics"),
+                  "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Elsewhere//EN\r\nBEGIN:VEVENT\r\nUID:" + uid.toUtf8() +
+                      "\r\nDTSTAMP:20260310T080000Z\r\nSUMMARY:call\r\nDTSTART:20260310T090000Z\r\n"
+                      "DTEND:20260310T100000Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+        advance(60);
+        const auto cal = keeper->GetiCal(title);
+        ASSERT_TRUE(cal);
+        cal->ReadCalUpdateProjectsForced(Date());
+        settle();
+        const auto s = app->SessionKeeper->GetSessionbyCalUID(uid);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->myProject(), p);
+        EXPECT_EQ(s->GetTimeUnrounded(), 3600);
+    }
+}
+
 }  // namespace
