@@ -536,4 +536,42 @@ TEST_F(ElsewhereAndThereAtOnce, C27_TitlesAtTheirLimitsKeepTheirProjects) {
     }
 }
 
+// C32: event files as other programs save them: with a byte order mark in
+// front (as Windows programs write UTF-8), with line ends of LF alone, or
+// both. Each event becomes a session of the project its title names, with
+// its title's words in its notes.
+TEST_F(ElsewhereAndThereAtOnce, C32_EventFilesSavedInOtherWaysAreRead) {
+    makeShed();
+    const struct Row {
+        const char* id;
+        QByteArray start;
+        QByteArray end;
+    } rows[] = {
+        {"C32a byte order mark", "\xEF\xBB\xBF", "\r\n"},
+        {"C32b LF line ends", "", "\n"},
+        {"C32c byte order mark, LF line ends", "\xEF\xBB\xBF", "\n"},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        const QString uid = QStringLiteral("other-way-%1").arg(++n);
+        QByteArray text = row.start;
+        for (const QByteArray& line :
+             {QByteArray("BEGIN:VCALENDAR"), QByteArray("VERSION:2.0"), QByteArray("PRODID:-//Elsewhere//EN"),
+              QByteArray("BEGIN:VEVENT"), "UID:" + uid.toUtf8(), QByteArray("DTSTAMP:20260310T080000Z"),
+              "DTSTART:20260309T0" + QByteArray::number(n) + "0000Z", "DTEND:20260309T0" + QByteArray::number(n) +
+              "4500Z", "SUMMARY:GS-12 site visit " + QByteArray::number(n), QByteArray("END:VEVENT"),
+              QByteArray("END:VCALENDAR")})
+            text += line + row.end;
+        writeText(root + QStringLiteral("/work/") + uid + QStringLiteral(".ics"), text);
+        readAgain();
+        const auto s = app->SessionKeeper->GetSessionbyCalUID(uid);
+        ASSERT_NE(s, nullptr) << "the event was not read";
+        ASSERT_NE(s->myProject(), nullptr);
+        EXPECT_EQ(s->myProject()->Name().toStdString(), "Garden Shed");
+        EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 2700);
+        EXPECT_EQ(s->Comment(), QStringLiteral("GS-12 site visit %1").arg(n));
+    }
+}
+
 }  // namespace
