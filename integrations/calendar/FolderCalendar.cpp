@@ -3,6 +3,7 @@
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsFiles.h"
 #include "integrations/calendar/FolderCalendarEvent.h"
+#include "integrations/calendar/FolderCalendarShared.h"
 #include "integrations/calendar/FolderCalendarStore.h"
 #include "integrations/calendar/FolderCalendarTask.h"
 #include "platform/files/FolderItem.h"
@@ -127,13 +128,8 @@ QString FolderCalendar::GetTitle() const {
         return {};
     if (mPendingTitle)
         return *mPendingTitle;
-    QFile file(path() + QLatin1Char('/') + kDisplayName);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QString first = QString::fromUtf8(file.readLine(4096)).trimmed();
-        if (!first.isEmpty())
-            return first;
-    }
-    return mUid;
+    const QString first = FolderCalendarShared::displayNameIn(path() + QLatin1Char('/') + kDisplayName);
+    return first.isEmpty() ? mUid : first;
 }
 
 QString FolderCalendar::GetUID() const {

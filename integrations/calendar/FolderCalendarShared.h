@@ -2,6 +2,8 @@
 
 #include "platform/Date.h"
 
+#include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QUrl>
 
@@ -31,6 +33,33 @@ inline qint64 now() {
 inline QString acceptedUrl(const QString& text) {
     const QUrl url(text, QUrl::StrictMode);
     return url.isValid() && !url.scheme().isEmpty() ? url.toString(QUrl::FullyEncoded) : QString();
+}
+
+// The calendar's title: the first line of its "displayname" file, trimmed;
+// empty when there is none. A line longer than the read's limit is cut where
+// a character ends, so that its last character is never half of one.
+inline QString displayNameIn(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray line = file.readLine(4096);
+    if (!line.endsWith('\n')) {
+        // Back over the continuation bytes at the end to their lead byte; a
+        // lead byte without all of its continuation bytes goes with them.
+        qsizetype lead = line.size();
+        int continuation = 0;
+        while (lead > 0 && continuation < 3 && (uchar(line[lead - 1]) & 0xC0) == 0x80) {
+            --lead;
+            ++continuation;
+        }
+        if (lead > 0) {
+            const uchar first = uchar(line[lead - 1]);
+            const int needs = first >= 0xF0 ? 3 : first >= 0xE0 ? 2 : first >= 0xC0 ? 1 : 0;
+            if (needs > continuation)
+                line.truncate(lead - 1);
+        }
+    }
+    return QString::fromUtf8(line).trimmed();
 }
 
 }  // namespace FolderCalendarShared

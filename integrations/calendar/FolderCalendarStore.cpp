@@ -47,13 +47,8 @@ FolderCalendarStore::FileStamp stampFrom(const struct stat& st) {
 }
 
 QString titleOf(const QString& folder, const QString& uid) {
-    QFile file(folder + QLatin1Char('/') + kDisplayName);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QString first = QString::fromUtf8(file.readLine(4096)).trimmed();
-        if (!first.isEmpty())
-            return first;
-    }
-    return uid;
+    const QString first = FolderCalendarShared::displayNameIn(folder + QLatin1Char('/') + kDisplayName);
+    return first.isEmpty() ? uid : first;
 }
 
 template <typename T>
