@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QWindow>
 
+#include <functional>
+
 namespace {
 
 using Answer = UserDialogs::Answer;
@@ -80,6 +82,12 @@ protected:
             w->Close_Action();
             break;
         }
+    }
+    // The user's pick of a row of a category menu: the combo box reports
+    // it as an activation.
+    static void pick(CatChanger_o* menu, int row) {
+        menu->setCurrentIndex(row);
+        Q_EMIT menu->activated(row);
     }
     static int rowNamed(EmployeeManagerLocal* w, const QString& name) {
         for (int i = 0; i < w->Box->topLevelItemCount(); ++i)
@@ -320,7 +328,7 @@ TEST_F(WindowsEndedWithoutOK, D1_D2_TheTwinOfTheDeletedCategoryIsAReplacement) {
             if (d.CatMenu->itemText(i) == c.picked->Name())
                 row = i;
         ASSERT_GE(row, 0);
-        d.CatMenu->setCurrentIndex(row);
+        pick(d.CatMenu, row);
         dialogs.asked.clear();
         d.OkBut->click();
         EXPECT_TRUE(dialogs.asked.isEmpty()) << dialogs.asked.join('|').toStdString();
@@ -336,6 +344,61 @@ TEST_F(WindowsEndedWithoutOK, D1_D2_TheTwinOfTheDeletedCategoryIsAReplacement) {
         else
             d.CancelBut->click();
         EXPECT_EQ(d.CategoryDrop, nullptr);
+    }
+}
+
+// D4: the replacement picked stays picked when the category store changes
+// under the open dialog (a category added, the pick renamed in letter case
+// or to another name, another one renamed to the pick's old name) and the
+// menu rebuilds: OK hands over the record the user picked.
+TEST_F(WindowsEndedWithoutOK, D4_ThePickSurvivesChangesUnderTheDialog) {
+    struct Case {
+        const char* id;
+        std::function<void(const std::shared_ptr<Category>& pick, const std::shared_ptr<Category>& other)> change;
+    } cases[] = {
+        {"D4 a category added",
+         [this](const auto&, const auto&) {
+             app->CatKeeper->AddNewCategory(Category::make("Admin", Currency::fromUnits(5), 0, QString()), true);
+         }},
+        {"D4 the pick renamed in letter case", [](const auto& pick, const auto&) { pick->SetName("DESIGN"); }},
+        {"D4 the pick renamed", [](const auto& pick, const auto&) { pick->SetName("Drafting"); }},
+        {"D4 another renamed to the pick's old name in other case",
+         [](const auto& pick, const auto& other) {
+             pick->SetName("Drafting");
+             other->SetName("design");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        for (const auto& cat : app->CatKeeper->GetAll(true))
+            if (cat->Name() != "No Category")
+                app->CatKeeper->DeleteCategory(cat, nullptr);
+        flush();
+        auto travel = Category::make("Travel", Currency::fromUnits(80), 0, QString());
+        app->CatKeeper->AddNewCategory(travel, false);
+        auto design = Category::make("Design", Currency::fromUnits(60), 0, QString());
+        app->CatKeeper->AddNewCategory(design, false);
+        auto other = Category::make("Other", Currency::fromUnits(20), 0, QString());
+        app->CatKeeper->AddNewCategory(other, false);
+        flush();
+        Delete_ChangeCat d(travel, nullptr);
+        d.show();
+        int row = -1;
+        for (int i = 0; i < d.CatMenu->count(); ++i)
+            if (d.CatMenu->itemText(i) == "Design")
+                row = i;
+        ASSERT_GE(row, 0);
+        pick(d.CatMenu, row);
+        c.change(design, other);
+        flush();
+        app->CatKeeper->myBroadcaster->ProcessQueue(true);
+        QApplication::processEvents();
+        // The menu shows the pick under its name of now.
+        EXPECT_EQ(d.CatMenu->currentText(), design->Name());
+        dialogs.asked.clear();
+        d.OkBut->click();
+        EXPECT_TRUE(dialogs.asked.isEmpty()) << dialogs.asked.join('|').toStdString();
+        EXPECT_EQ(d.CategoryDrop, design) << (d.CategoryDrop ? d.CategoryDrop->Name().toStdString() : "none");
     }
 }
 
