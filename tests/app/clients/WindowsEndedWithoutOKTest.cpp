@@ -402,4 +402,41 @@ TEST_F(WindowsEndedWithoutOK, D4_ThePickSurvivesChangesUnderTheDialog) {
     }
 }
 
+// T8: a member deleted while one of their sessions is timing: the timer goes
+// with the session (no menu or display keeps timing a deleted session), the
+// user's own timer runs on, and the data file holds the deletion.
+TEST_F(WindowsEndedWithoutOK, T8_AMembersRunningTimerGoesWithThem) {
+    auto ann = member("Ann Lee");
+    auto site = add("Site");
+    auto shared = add("Shared");
+    work(site, ann, 30);
+    auto annTiming = work(shared, ann, 0);
+    auto mine = work(shared, me, 0);
+    ASSERT_NE(annTiming, nullptr);
+    ASSERT_NE(mine, nullptr);
+    annTiming->StartTiming(false);
+    mine->StartTiming(false);
+    flush();
+    ASSERT_EQ(app->SessionKeeper->GetTimingAndPausedSessions().size(), 2u);
+    EmployeeManagerLocal* w = window();
+    ASSERT_GE(rowNamed(w, "Ann Lee"), 0);
+    selectRow(w, rowNamed(w, "Ann Lee"));
+    dialogs.answers = {Answer::Action};
+    w->DeleteBut_Action();
+    ASSERT_TRUE(waitUntil([&] { return !app->Freeze; }, 3000));
+    w->close();
+    delete w;
+    flush();
+    QApplication::processEvents();
+    const auto timing = app->SessionKeeper->GetTimingAndPausedSessions();
+    ASSERT_EQ(timing.size(), 1u);
+    EXPECT_EQ(timing[0], mine);
+    EXPECT_TRUE(mine->IsTiming());
+    EXPECT_EQ(sessionsOf("Ann Lee"), 0);
+    // A reopened file's sessions come back stopped; the member's stay gone.
+    ASSERT_NO_FATAL_FAILURE(saveAndReopen());
+    EXPECT_EQ(sessionsOf("Ann Lee"), 0);
+    EXPECT_EQ(sessionsOf("Me Myself"), 1);
+}
+
 }  // namespace
