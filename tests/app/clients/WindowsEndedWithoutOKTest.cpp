@@ -11,6 +11,7 @@
 #include "model/session/Session.h"
 #include "ui/main/CatChanger_o.h"
 #include "windows/clients/Delete_ChangeCat.h"
+#include "windows/projects/ClientPopup.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -437,6 +438,64 @@ TEST_F(WindowsEndedWithoutOK, T8_AMembersRunningTimerGoesWithThem) {
     ASSERT_NO_FATAL_FAILURE(saveAndReopen());
     EXPECT_EQ(sessionsOf("Ann Lee"), 0);
     EXPECT_EQ(sessionsOf("Me Myself"), 1);
+}
+
+// P5: "Edit Clients..." from the client popup, and in the manager the chosen
+// client renamed (to a new name, in letter case), or a rename to another
+// client's name in other case refused: the popup still holds that client,
+// under its name of now, not the other one.
+TEST_F(WindowsEndedWithoutOK, P5_AClientRenamedInTheManagerStaysChosen) {
+    struct Case {
+        const char* id;
+        const char* renamed;
+        const char* name;  // the client's name afterwards
+    } cases[] = {
+        {"P5 a new name", "Acme Corp", "Acme Corp"},
+        {"P5 letter case", "ACME", "ACME"},
+        // Refused as a new client's name would be: no two clients of one name.
+        {"P5 the other client's name in other case", "beta", "Acme"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        app->ProjectKeeper->EraseAll();
+        app->ClientKeeper->EraseAll();
+        auto ps = make({"Roof", "Attic"});
+        auto beta = client("Beta", {ps[1]});
+        auto acme = client("Acme", {ps[0]});
+        flush();
+        ClientPopup p;
+        p.Update();
+        p.SetPopupToThis(acme);
+        ASSERT_EQ(p.RowTag(p.currentIndex()), acme);
+        const QString renamed = QString::fromUtf8(c.renamed);
+        wClientEdit::ModalShowingForTests() = [&](wClientEdit* e) {
+            e->tfName->setText(renamed);
+            dialogs.answers = {Answer::Ok};
+            e->pbOK_Action();
+        };
+        wClientManager::ModalShowingForTests() = [&](wClientManager* m) {
+            for (int i = 0; i < m->lbClient->count(); ++i)
+                m->lbClient->item(i)->setSelected(m->lbClient->ClientAt(i) == acme);
+            for (int i = 0; i < m->lbClient->count(); ++i)
+                if (m->lbClient->ClientAt(i) == acme)
+                    m->lbClient->setCurrentRow(i, QItemSelectionModel::Select);
+            m->lbClient_Change();
+            m->pbEdit_Action();
+            m->OKBut_Action();
+        };
+        const int edit = p.findText(ClientPopup::kEditClients, Qt::MatchExactly);
+        ASSERT_GE(edit, 0);
+        p.setCurrentIndex(edit);
+        Q_EMIT p.activated(edit);
+        wClientEdit::ModalShowingForTests() = nullptr;
+        wClientManager::ModalShowingForTests() = nullptr;
+        EXPECT_EQ(acme->Name(), c.name);
+        EXPECT_EQ(beta->Name(), "Beta");
+        EXPECT_EQ(p.RowTag(p.currentIndex()), acme);
+        EXPECT_EQ(p.currentText(), c.name);
+        EXPECT_EQ(ps[0]->Client(), acme);
+        EXPECT_EQ(ps[1]->Client(), beta);
+    }
 }
 
 }  // namespace
