@@ -396,8 +396,12 @@ void wClientEdit::pbNewProject_Action() {
     if (!dialog)
         return;
     m_projectDialog = dialog;
-    // Shown within this window, not blocking it.
+    // Shown within this window as a sheet: the call does not wait, but the
+    // window takes no click until the sheet is done, so that its OK or
+    // Cancel cannot take the project editor (and what is typed in it) away
+    // with it, nor take back the client the project is being made for.
     dialog->setParent(this, dialog->windowFlags() | Qt::Sheet);
+    dialog->setWindowModality(Qt::WindowModal);
     dialog->show();
     dialog->SetClient(theClient);
 }
