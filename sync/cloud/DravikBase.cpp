@@ -161,19 +161,33 @@ std::vector<DravikBase::TeamRow> DravikBase::GetEmailsForProject(const QString& 
 
 QString DravikBase::FindSession(quint64 unixDate, const QString& projectUID,
                                const QString& categoryUID, qint64 expenseCents,
-                               const QString& notes, const QString& leaveOut) const {
+                               const QString& notes, const QString& leaveOut, const QString& memberUID) const {
     if (!DB.isOpen())
         return QString();
     try {
-        Statement q(DB, "SELECT guid FROM session WHERE date = ? AND project_guid = ? AND "
-                         "category_guid = ? AND notes = ? AND (expense IS NULL OR expense = ?) "
-                         "AND guid <> ? LIMIT 1");
+        // A team mate's session of the same meeting (same start, project,
+        // category and agenda) is the team mate's work, not this member's:
+        // rows of another member are no duplicate. A row without a member
+        // may be anyone's, as before members were kept on rows.
+        bool byMember = !memberUID.isEmpty();
+        if (byMember) {
+            Statement c(DB, "SELECT 1 FROM pragma_table_info('session') WHERE name = 'employee_guid'");
+            byMember = c.step();
+        }
+        Statement q(DB, byMember ? "SELECT guid FROM session WHERE date = ? AND project_guid = ? AND "
+                                   "category_guid = ? AND notes = ? AND (expense IS NULL OR expense = ?) "
+                                   "AND guid <> ? AND ifnull(CAST(employee_guid AS TEXT), '') IN ('', ?) LIMIT 1"
+                                 : "SELECT guid FROM session WHERE date = ? AND project_guid = ? AND "
+                                   "category_guid = ? AND notes = ? AND (expense IS NULL OR expense = ?) "
+                                   "AND guid <> ? LIMIT 1");
         q.bind(1, std::optional<int64_t>(int64_t(unixDate)));
         q.bind(2, projectUID);
         q.bind(3, categoryUID);
         q.bind(4, notes);
         q.bind(5, std::optional<int64_t>(expenseCents));
         q.bind(6, leaveOut);
+        if (byMember)
+            q.bind(7, memberUID.trimmed());
         return q.step() ? q.text(0).value_or(QString()) : QString();
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("DravikBase.FindSession"), 3, &e);
