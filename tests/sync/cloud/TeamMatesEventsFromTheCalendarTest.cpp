@@ -97,4 +97,23 @@ TEST_F(TeamMatesEventsFromTheCalendar, ATeamMatesSessionOfTheSameMeetingIsNotHer
     }
 }
 
+// C27 (kind 1): two events of the member's calendar at one start, with the
+// same notes (none), are two pieces of work: the second is not taken for the
+// session the first became, whose row is linked to the first event.
+TEST_F(TeamMatesEventsFromTheCalendar, TwoEventsAtOneStartAreTwoSessions) {
+    const int64_t start = 1773313200;
+    ASSERT_TRUE(project->AddSessionFromNewEvent(meeting(QStringLiteral("EV-call"), start, QString())));
+    written();
+    ASSERT_EQ(peek->one(QStringLiteral("SELECT count(*) FROM session WHERE date = %1").arg(start)), "1");
+    EXPECT_TRUE(project->AddSessionFromNewEvent(meeting(QStringLiteral("EV-review"), start, QString())))
+        << "the second event was taken for the first one's session";
+    flush();
+    const auto call = app->SessionKeeper->GetSessionbyCalUID(QStringLiteral("EV-call"));
+    const auto review = app->SessionKeeper->GetSessionbyCalUID(QStringLiteral("EV-review"));
+    ASSERT_TRUE(call);
+    ASSERT_TRUE(review);
+    EXPECT_NE(call, review);
+    EXPECT_EQ(review->DurationNotIncludingRunningTimer(), 1800);
+}
+
 }  // namespace
