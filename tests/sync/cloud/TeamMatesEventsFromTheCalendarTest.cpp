@@ -6,6 +6,7 @@
 #include "tests/sync/cloud/RecordsOnCloudFixture.h"
 
 #include "model/calendar/CalEvent.h"
+#include "model/category/CatKeeper_o.h"
 #include "model/employee/cEmployee.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "model/stores/cSessionKeeper.h"
@@ -38,7 +39,7 @@ protected:
         CalEvent::Values v;
         v.uid = uid;
         // The title names the project, so the notes alone become the session's.
-        v.summary = v.shortSummary = QStringLiteral("Shared weekly meeting");
+        v.summary = v.shortSummary = QStringLiteral("Shared - weekly meeting");
         v.notes = agenda;
         v.start = Date::fromUnixSeconds(double(start), 0);
         v.end = Date::fromUnixSeconds(double(start + 1800), 0);
@@ -114,6 +115,31 @@ TEST_F(TeamMatesEventsFromTheCalendar, TwoEventsAtOneStartAreTwoSessions) {
     ASSERT_TRUE(review);
     EXPECT_NE(call, review);
     EXPECT_EQ(review->DurationNotIncludingRunningTimer(), 1800);
+}
+
+// C28 (kind 1): a lunch with the client, timed, and its bill, an expense
+// event of the same start and notes: the bill is no duplicate of the timed
+// session, and is billed beside it.
+TEST_F(TeamMatesEventsFromTheCalendar, AnExpenseEventIsNoDuplicateOfATimedSession) {
+    const int64_t start = 1773406800;
+    ASSERT_TRUE(project->AddSessionFromNewEvent(meeting(QStringLiteral("EV-lunch"), start, QStringLiteral("client"))));
+    written();
+    ASSERT_EQ(peek->one(QStringLiteral("SELECT count(*) FROM session WHERE date = %1 AND expense IS NULL").arg(start)),
+              "1");
+    CalEvent::Values v = meeting(QStringLiteral("EV-bill"), start, QStringLiteral("client")).values();
+    v.expenseAmount = Currency::fromCents(4550);
+    EXPECT_TRUE(project->AddSessionFromNewEvent(CalEvent(v))) << "the bill was taken for the timed lunch";
+    flush();
+    const auto bill = app->SessionKeeper->GetSessionbyCalUID(QStringLiteral("EV-bill"));
+    ASSERT_TRUE(bill);
+    EXPECT_TRUE(bill->IsExpense());
+    EXPECT_EQ(bill->ExpenseAmount(), Currency::fromCents(4550));
+    written();
+    // The same bill event met again (as on the member's other computer) finds it.
+    EXPECT_EQ(app->SessionKeeper->FindSession(Date::fromUnixSeconds(double(start), 0), project,
+                                              app->CatKeeper->GetNoCategory(), Currency::fromCents(4550),
+                                              QStringLiteral("client"), QStringLiteral("EV-bill")),
+              bill->GetUID());
 }
 
 }  // namespace
