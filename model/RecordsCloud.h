@@ -70,8 +70,11 @@ public:
     virtual std::optional<Permissions> GetProjectPermissions(const QString& projectUID) const = 0;
     virtual std::vector<TeamRow> GetEmailsForProject(const QString& projectUID) const = 0;
     virtual std::vector<TeamRow> GetEmailsForProject(const QString& projectUID, bool* failed) const = 0;
+    // memberUID: the member whose work is looked for; rows of other members
+    // are left out ("" looks at every row).
     virtual QString FindSession(quint64 unixDate, const QString& projectUID, const QString& categoryUID,
-                                qint64 expenseCents, const QString& notes, const QString& leaveOut) const = 0;
+                                qint64 expenseCents, const QString& notes, const QString& leaveOut,
+                                const QString& memberUID = QString()) const = 0;
     virtual void SetProjectEmployeeRate(const QString& projectUID, const QString& email,
                                         std::optional<Currency> rate) = 0;
     virtual QStringList ProjectsLinkedToClient(const QString& clientUID) const = 0;

@@ -455,10 +455,14 @@ QString cSessionKeeper::FindSession(const Date& date, const std::shared_ptr<Proj
             PlaceholderNames::IsNoProject(project->Name()) ? QString() : project->UID();
         const QString categoryUID =
             PlaceholderNames::IsNoCategory(category->Name()) ? QString() : category->GetUID();
+        // The session an event becomes is the current member's: a team
+        // mate's row of the same meeting is not it.
+        const auto member = app && app->EmployeeKeeper ? app->EmployeeKeeper->GetCurrentEmployee() : nullptr;
         // A row holds the first characters of longer notes: the same work
         // is found by what its row holds.
         return cloud->FindSession(Utils::GetUnixTimeFromDate(date), projectUID, categoryUID, expense.toCentsRounded(),
-                                  Utils::CutToCharacters(notes, Project::kCloudNotesLimit), leaveOut);
+                                  Utils::CutToCharacters(notes, Project::kCloudNotesLimit), leaveOut,
+                                  member ? member->GetUID() : QString());
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("cSessionKeeper.FindSession"), 3, &e);
         return QString();

@@ -161,19 +161,48 @@ std::vector<DravikBase::TeamRow> DravikBase::GetEmailsForProject(const QString& 
 
 QString DravikBase::FindSession(quint64 unixDate, const QString& projectUID,
                                const QString& categoryUID, qint64 expenseCents,
-                               const QString& notes, const QString& leaveOut) const {
+                               const QString& notes, const QString& leaveOut, const QString& memberUID) const {
     if (!DB.isOpen())
         return QString();
     try {
-        Statement q(DB, "SELECT guid FROM session WHERE date = ? AND project_guid = ? AND "
-                         "category_guid = ? AND notes = ? AND (expense IS NULL OR expense = ?) "
-                         "AND guid <> ? LIMIT 1");
+        const auto hasColumn = [this](const char* sql) {
+            Statement c(DB, sql);
+            return c.step();
+        };
+        // An expense is the same work only as an expense of that amount; a
+        // timed session only as a timed one (a timed session of the same
+        // start and notes is not the bill that goes with it).
+        QByteArray sql = "SELECT guid FROM session WHERE date = ? AND project_guid = ? AND category_guid = ? AND "
+                         "notes = ? AND ";
+        sql += expenseCents != 0 ? "expense = ? " : "(expense IS NULL OR expense = ?) ";
+        sql += "AND guid <> ?";
+        // A team mate's session of the same meeting (same start, project,
+        // category and agenda) is the team mate's work, not this member's:
+        // rows of another member are no duplicate. A row without a member
+        // may be anyone's, as before members were kept on rows.
+        const bool byMember =
+            !memberUID.isEmpty() &&
+            hasColumn("SELECT 1 FROM pragma_table_info('session') WHERE name = 'employee_guid'");
+        if (byMember)
+            sql += " AND ifnull(CAST(employee_guid AS TEXT), '') IN ('', ?7)";
+        // A session linked to another event of the calendar is that event's:
+        // two events at one start are two pieces of work.
+        const bool byEvent =
+            !leaveOut.isEmpty() &&
+            hasColumn("SELECT 1 FROM pragma_table_info('private_data') WHERE name = 'prop_value'");
+        if (byEvent)
+            sql += " AND NOT EXISTS (SELECT 1 FROM private_data AS p WHERE p.guid = session.guid AND "
+                   "p.prop_name = 'cal_event_uid' AND ifnull(p.prop_value, '') NOT IN ('', ?6))";
+        sql += " LIMIT 1";
+        Statement q(DB, sql.constData());
         q.bind(1, std::optional<int64_t>(int64_t(unixDate)));
         q.bind(2, projectUID);
         q.bind(3, categoryUID);
         q.bind(4, notes);
         q.bind(5, std::optional<int64_t>(expenseCents));
         q.bind(6, leaveOut);
+        if (byMember)
+            q.bind(7, memberUID.trimmed());
         return q.step() ? q.text(0).value_or(QString()) : QString();
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("DravikBase.FindSession"), 3, &e);

@@ -125,10 +125,14 @@ public:
     // rates existed has no rate column: its rows read with no rate.
     std::vector<TeamRow> GetEmailsForProject(const QString& projectUID) const override;
     // The UID of a session row with that date (seconds since 1970), project,
-    // category, expense (none or this amount) and notes, other than leaveOut;
-    // "" when there is none or no database is open.
+    // category and notes, a timed row for no expense or an expense of this
+    // amount, other than leaveOut (the calendar event asked about: a row
+    // linked to another event is not it), of the member of memberUID or of no
+    // member (any member for ""); "" when there is none or no database is
+    // open.
     QString FindSession(quint64 unixDate, const QString& projectUID, const QString& categoryUID,
-                        qint64 expenseCents, const QString& notes, const QString& leaveOut) const override;
+                        qint64 expenseCents, const QString& notes, const QString& leaveOut,
+                        const QString& memberUID = QString()) const override;
     // The same, telling a failed query (logged as
     // "DravikBase.GetEmailsForProject", *failed true) from no rows.
     std::vector<TeamRow> GetEmailsForProject(const QString& projectUID, bool* failed) const override;

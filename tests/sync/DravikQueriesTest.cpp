@@ -82,7 +82,9 @@ TEST_F(DravikQueries, FindSessionMatchesEveryColumn) {
         const char* leaveOut;
         const char* found;
     } cases[] = {
-        {"all equal, expense null", 1000, "P-1", "C-1", 999, "call", "", "S-1"},
+        {"all equal, expense null", 1000, "P-1", "C-1", 0, "call", "", "S-1"},
+        // An expense of the same start and notes is not the timed session.
+        {"an expense asked, the row timed", 1000, "P-1", "C-1", 999, "call", "", ""},
         {"expense equal", 1000, "P-1", "C-1", 1250, "taxi", "", "S-2"},
         {"expense differs", 1000, "P-1", "C-1", 1251, "taxi", "", ""},
         {"date differs", 1001, "P-1", "C-1", 0, "call", "", ""},
