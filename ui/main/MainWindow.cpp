@@ -169,6 +169,7 @@ MainWindow::~MainWindow() {
         mCurrentSession->Unsubscribe(mListener.get());
     CallLater::CancelCallBack(CallLater::MethodToCall::of(this, &MainWindow::MoveControls));
     CallLater::CancelCallBack(CallLater::MethodToCall::of(this, &MainWindow::ClearMyFocus));
+    CallLater::CancelCallBack(CallLater::MethodToCall::of(this, &MainWindow::LeaveDeletedPlaceholder));
 }
 
 void MainWindow::setContentGeometry(int left, int top, int width, int height) {
@@ -626,6 +627,36 @@ bool MainWindow::ReceiveBC(const QVariant& value) {
                        3);
     });
     return false;
+}
+
+void MainWindow::ReceiveBCDelete(const QVariant& value) {
+    logged("MainWindow.ReceiveBCDelete", 3, [&] {
+        if (isClosing || !mUIState)
+            return;
+        const auto session = value.value<std::shared_ptr<Session>>();
+        if (!session || session != mCurrentSession)
+            return;
+        // A deletion is announced on its own, with no change post after it,
+        // so the idle window would keep the deleted placeholder: its menus
+        // would go on naming the project that went, and the next Start would
+        // only beep. The announcement comes while the project's deletion or
+        // merge is still under way (its successor not yet noted), so the
+        // window moves on after it.
+        CallLater::CallMe(CallLater::MethodToCall::of(this, &MainWindow::LeaveDeletedPlaceholder));
+    });
+}
+
+void MainWindow::LeaveDeletedPlaceholder() {
+    logged("MainWindow.LeaveDeletedPlaceholder", 3, [&] {
+        if (appQuitting() || isClosing || !mUIState || !mCurrentSession || !mCurrentSession->Deleted())
+            return;
+        // A timer or an entry being typed is not replaced here: a stopped
+        // timer posts its change, and a typed entry's Done tells the user
+        // that it was deleted.
+        if (mRunning || mPaused || !mUIState->MainAreaShowingNothingTiming())
+            return;
+        CreateEmptySession();
+    });
 }
 
 void MainWindow::SessionChanged() {
@@ -1215,6 +1246,7 @@ void MainWindow::PrepareToClose() {
             app->Dravik->RemoveObserver(mSyncObserver.get());
         CallLater::CancelCallBack(CallLater::MethodToCall::of(this, &MainWindow::MoveControls));
         CallLater::CancelCallBack(CallLater::MethodToCall::of(this, &MainWindow::ClearMyFocus));
+        CallLater::CancelCallBack(CallLater::MethodToCall::of(this, &MainWindow::LeaveDeletedPlaceholder));
         if (mUIState)
             mUIState->Save();
         ControlAs<NavBar>(QStringLiteral("LeftNavBar"))->Kill();
