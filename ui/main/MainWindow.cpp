@@ -94,6 +94,21 @@ Sounds::MuteQuery muted() {
     };
 }
 
+// An entry that waited under a category deleted meanwhile (one no session
+// used, so nothing took its place) becomes work under what stands for that
+// category now, else its project's default: never under a category that no
+// save keeps.
+void takeLiveCategory(const std::shared_ptr<Session>& session) {
+    const auto category = session ? session->CategoryField() : nullptr;
+    if (!category || LiveRecord::IsLive(category))
+        return;
+    auto now = LiveRecord::Of(category);
+    if (!now && session->myProject())
+        now = session->myProject()->DefaultCategory();
+    if (now)
+        session->SetTheCategory(now);
+}
+
 bool isExpenseEntry(const std::shared_ptr<Session>& session, const UIState* state) {
     return (session && session->ExpenseAmount().raw() != 0) || (state && state->MainAreaShowingAddExpense);
 }
@@ -429,6 +444,8 @@ void MainWindow::SaveCurrentSession() {
             return;
         }
         mCurrentSession->Freeze = true;
+        if (mCurrentSession->Invisible())
+            takeLiveCategory(mCurrentSession);
         mCurrentSession->SetInvisible(false);
         // Only a day typed and not yet read goes in: the field has written
         // every day it took into its session, and the day it shows may be
@@ -524,6 +541,7 @@ void MainWindow::StartTiming(const std::shared_ptr<Session>& session) {
             throw NilObjectException(QStringLiteral("MainWindow.StartTiming: no current session"));
         if (mCurrentSession->Invisible()) {
             mCurrentSession->Freeze = true;
+            takeLiveCategory(mCurrentSession);
             mCurrentSession->SetTheDate(Date::now());
             mCurrentSession->SetInvisible(false);
             mCurrentSession->Freeze = false;

@@ -12,6 +12,8 @@
 #include "core/MenuBarItems.h"
 #include "core/changes/DataToFromSync.h"
 #include "core/utils/UtilsDates.h"
+#include "model/category/CatKeeper_o.h"
+#include "model/category/Category.h"
 #include "model/employee/cEmployee.h"
 #include "model/stores/Stores.h"
 #include "model/stores/cEmployeeKeeper.h"
@@ -286,6 +288,84 @@ TEST_F(TheTimerChangedUnderTheMainWindow, TheIdleWindowsProjectGoesAndTheNextTim
         deliver();
         const QString uid = timer->UID;
         EXPECT_EQ(inTheSavedFile(uid), there + QStringLiteral("|600")) << "the timed work is in the saved file";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// C27, C28: the idle window's entry carries Design's default category
+// "Dev"; Dev is deleted, with "Ops" to take its sessions or with none (no
+// session used it). The next timer of the window, or the next entry typed
+// and committed with Done, bills under what stands for Dev now, never under
+// the deleted category, in memory and in the saved file.
+TEST_F(TheTimerChangedUnderTheMainWindow, TheIdleEntrysCategoryGoesAndTheNextTimerTakesWhatReplacedIt) {
+    const struct {
+        const char* name;
+        bool withReplacement;
+        bool typed;            // an entry committed with Done, not a timer
+        const char* category;  // of the work; "" none or the no-category placeholder
+    } rows[] = {
+        {"Dev deleted, Ops in its place", true, false, "Ops"},
+        {"Dev deleted with nothing in its place", false, false, ""},
+        {"Dev deleted with nothing in its place, an entry typed", false, true, ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        closeWindows();
+        File::CloseWithoutSaving(false);
+        ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+        auto dev = Category::make(QStringLiteral("Dev"), Currency::fromUnits(80), 0, QString());
+        auto ops = Category::make(QStringLiteral("Ops"), Currency::fromUnits(50), 0, QString());
+        app->CatKeeper->AddNewCategory(dev, true);
+        app->CatKeeper->AddNewCategory(ops, true);
+        design->SetDefaultCategory(dev);
+        ASSERT_NO_FATAL_FAILURE(windowAt("2026-06-10 10:00:00 +02:00"));
+        w->CreateEmptySession();
+        deliver();
+        ASSERT_EQ(w->CurrentSession()->TheCategory(), dev);
+
+        ASSERT_TRUE(app->CatKeeper->DeleteCategory(dev, r.withReplacement ? ops : nullptr));
+        deliver();
+        std::shared_ptr<Session> timer;
+        if (r.typed) {
+            ASSERT_TRUE(w->FileNewSession_Action());
+            ASSERT_TRUE(waitUntil([&] { return w->TheUIState()->MainAreaShowingAdd(); }));
+            timer = w->CurrentSession();
+            ASSERT_TRUE(timer);
+            timer->SetTime(600);
+            timer->Update(false, false, std::nullopt, false);
+            deliver();
+            w->AddSessionFromUI();
+            deliver();
+            ASSERT_FALSE(timer->Invisible()) << "the entry is committed";
+            ASSERT_FALSE(timer->Deleted());
+        } else {
+            w->StartStop();
+            deliver();
+            timer = w->CurrentSession();
+            ASSERT_TRUE(timer && timer->IsTiming());
+        }
+        const auto shown = timer->TheCategory();
+        EXPECT_NE(shown, dev) << "the timer bills under a deleted category";
+        const QString name = shown && !shown->Deleted() ? shown->Name() : QString();
+        if (r.withReplacement)
+            EXPECT_EQ(name, QString::fromLatin1(r.category));
+        clock->setNow(localTextMs(QStringLiteral("2026-06-10 10:10:00 +02:00")));
+        if (!r.typed)
+            w->StopTiming(std::shared_ptr<Session>());
+        deliver();
+        const QString uid = timer->UID;
+        EXPECT_TRUE(File::SaveFile());
+        File::CloseWithoutSaving(false);
+        app->Event_OpenDocument(FolderItem(dataPath()));
+        const auto back = app->SessionKeeper->GetSession(uid);
+        ASSERT_TRUE(back);
+        const QString backName = back->TheCategory() ? back->TheCategory()->Name() : QString();
+        EXPECT_NE(backName, QStringLiteral("Dev")) << "read back under the deleted category";
+        if (r.withReplacement)
+            EXPECT_EQ(backName, QStringLiteral("Ops"));
     }
 }
 
