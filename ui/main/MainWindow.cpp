@@ -94,6 +94,21 @@ Sounds::MuteQuery muted() {
     };
 }
 
+// An entry that waited under a category deleted meanwhile (one no session
+// used, so nothing took its place) becomes work under what stands for that
+// category now, else its project's default: never under a category that no
+// save keeps.
+void takeLiveCategory(const std::shared_ptr<Session>& session) {
+    const auto category = session ? session->CategoryField() : nullptr;
+    if (!category || LiveRecord::IsLive(category))
+        return;
+    auto now = LiveRecord::Of(category);
+    if (!now && session->myProject())
+        now = session->myProject()->DefaultCategory();
+    if (now)
+        session->SetTheCategory(now);
+}
+
 bool isExpenseEntry(const std::shared_ptr<Session>& session, const UIState* state) {
     return (session && session->ExpenseAmount().raw() != 0) || (state && state->MainAreaShowingAddExpense);
 }
@@ -169,6 +184,7 @@ MainWindow::~MainWindow() {
         mCurrentSession->Unsubscribe(mListener.get());
     CallLater::CancelCallBack(CallLater::MethodToCall::of(this, &MainWindow::MoveControls));
     CallLater::CancelCallBack(CallLater::MethodToCall::of(this, &MainWindow::ClearMyFocus));
+    CallLater::CancelCallBack(CallLater::MethodToCall::of(this, &MainWindow::LeaveDeletedPlaceholder));
 }
 
 void MainWindow::setContentGeometry(int left, int top, int width, int height) {
@@ -428,6 +444,8 @@ void MainWindow::SaveCurrentSession() {
             return;
         }
         mCurrentSession->Freeze = true;
+        if (mCurrentSession->Invisible())
+            takeLiveCategory(mCurrentSession);
         mCurrentSession->SetInvisible(false);
         // Only a day typed and not yet read goes in: the field has written
         // every day it took into its session, and the day it shows may be
@@ -523,6 +541,7 @@ void MainWindow::StartTiming(const std::shared_ptr<Session>& session) {
             throw NilObjectException(QStringLiteral("MainWindow.StartTiming: no current session"));
         if (mCurrentSession->Invisible()) {
             mCurrentSession->Freeze = true;
+            takeLiveCategory(mCurrentSession);
             mCurrentSession->SetTheDate(Date::now());
             mCurrentSession->SetInvisible(false);
             mCurrentSession->Freeze = false;
@@ -626,6 +645,36 @@ bool MainWindow::ReceiveBC(const QVariant& value) {
                        3);
     });
     return false;
+}
+
+void MainWindow::ReceiveBCDelete(const QVariant& value) {
+    logged("MainWindow.ReceiveBCDelete", 3, [&] {
+        if (isClosing || !mUIState)
+            return;
+        const auto session = value.value<std::shared_ptr<Session>>();
+        if (!session || session != mCurrentSession)
+            return;
+        // A deletion is announced on its own, with no change post after it,
+        // so the idle window would keep the deleted placeholder: its menus
+        // would go on naming the project that went, and the next Start would
+        // only beep. The announcement comes while the project's deletion or
+        // merge is still under way (its successor not yet noted), so the
+        // window moves on after it.
+        CallLater::CallMe(CallLater::MethodToCall::of(this, &MainWindow::LeaveDeletedPlaceholder));
+    });
+}
+
+void MainWindow::LeaveDeletedPlaceholder() {
+    logged("MainWindow.LeaveDeletedPlaceholder", 3, [&] {
+        if (appQuitting() || isClosing || !mUIState || !mCurrentSession || !mCurrentSession->Deleted())
+            return;
+        // A timer or an entry being typed is not replaced here: a stopped
+        // timer posts its change, and a typed entry's Done tells the user
+        // that it was deleted.
+        if (mRunning || mPaused || !mUIState->MainAreaShowingNothingTiming())
+            return;
+        CreateEmptySession();
+    });
 }
 
 void MainWindow::SessionChanged() {
@@ -1215,6 +1264,7 @@ void MainWindow::PrepareToClose() {
             app->Dravik->RemoveObserver(mSyncObserver.get());
         CallLater::CancelCallBack(CallLater::MethodToCall::of(this, &MainWindow::MoveControls));
         CallLater::CancelCallBack(CallLater::MethodToCall::of(this, &MainWindow::ClearMyFocus));
+        CallLater::CancelCallBack(CallLater::MethodToCall::of(this, &MainWindow::LeaveDeletedPlaceholder));
         if (mUIState)
             mUIState->Save();
         ControlAs<NavBar>(QStringLiteral("LeftNavBar"))->Kill();

@@ -169,6 +169,12 @@ public:
     void Pause(const std::shared_ptr<Session>& session) override;
     void Resume(const std::shared_ptr<Session>& session) override;
     bool ReceiveBC(const QVariant& value) override;
+    // The current session deleted while the window shows its idle panel
+    // (the placeholder of a project deleted or merged away): once the
+    // deletion has run its course, the window takes a fresh one in the
+    // project that stands there now (LeaveDeletedPlaceholder).
+    void ReceiveBCDelete(const QVariant& value) override;
+    void LeaveDeletedPlaceholder();
     void SessionChanged();
     using ProjectDisplayWin::SessionChanged;
     void SyncBegin();
