@@ -50,7 +50,7 @@ protected:
     std::shared_ptr<Project> project;
 };
 
-// C24 (kinds 1 and 12): a row of the same start, project, category and
+// C24: a row of the same start, project, category and
 // notes is the same work only when it is the signed-in member's own (from
 // her other computer) or a row that names no member; Bo's row of the same
 // meeting leaves Ann's event to become her half hour.
@@ -98,7 +98,7 @@ TEST_F(TeamMatesEventsFromTheCalendar, ATeamMatesSessionOfTheSameMeetingIsNotHer
     }
 }
 
-// C27 (kind 1): two events of the member's calendar at one start, with the
+// C27: two events of the member's calendar at one start, with the
 // same notes (none), are two pieces of work: the second is not taken for the
 // session the first became, whose row is linked to the first event.
 TEST_F(TeamMatesEventsFromTheCalendar, TwoEventsAtOneStartAreTwoSessions) {
@@ -117,7 +117,7 @@ TEST_F(TeamMatesEventsFromTheCalendar, TwoEventsAtOneStartAreTwoSessions) {
     EXPECT_EQ(review->DurationNotIncludingRunningTimer(), 1800);
 }
 
-// C28 (kind 1): a lunch with the client, timed, and its bill, an expense
+// C28: a lunch with the client, timed, and its bill, an expense
 // event of the same start and notes: the bill is no duplicate of the timed
 // session, and is billed beside it.
 TEST_F(TeamMatesEventsFromTheCalendar, AnExpenseEventIsNoDuplicateOfATimedSession) {

@@ -36,7 +36,7 @@ TEST_F(FirstShareWhileTheOtherComputerEdits, OtherComputer) {
     serveAsOther();
 }
 
-// C25 (kinds 3 and 12): B's edits at 200 s, A's first share at 300 s, A
+// C25: B's edits at 200 s, A's first share at 300 s, A
 // syncs first.
 TEST_F(FirstShareWhileTheOtherComputerEdits, TheOtherComputersChangesStand) {
     if (isOther())

@@ -12,7 +12,7 @@ namespace {
 
 using TeamRateCellKeys = TeamWindow;
 
-// C26 (kinds 9 and 11): Bo's stored rate is 10.00; "75" is typed into his
+// C26: Bo's stored rate is 10.00; "75" is typed into his
 // rate cell and the typing ends with the key; then OK, if the window is
 // still open. What Bo's team row stores afterwards.
 TEST_F(TeamRateCellKeys, TheKeyThatEndsTheTypingKeepsWhatItMeans) {
