@@ -273,10 +273,13 @@ TEST_F(IncomingSessionRows, CalendarDuplicates) {
     }
 
     // A session erased during this run keeps its event entry; its own row
-    // coming back is no duplicate of itself.
+    // coming back, changed on the other copy since (an older row would meet
+    // the deletion and stay deleted), is no duplicate of itself.
     auto erased = linked("S-9", "EV-9", false);
     erased->Delete(false, nullptr, true, false);
-    EXPECT_TRUE(receive(row("s-9", acme->UID(), "42")));
+    auto back = row("s-9", acme->UID(), "42");
+    back->AddDataPublic("last_modified", QString::number(qint64(Utils::GetUnixTimeFromDate(Date::now())) + 60));
+    EXPECT_TRUE(receive(back));
     ASSERT_TRUE(stored("S-9"));
     EXPECT_NE(stored("S-9"), erased);
 }
