@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -245,8 +246,11 @@ TEST_F(SyncRun, SyncsWhileTheDesktopWritesNeverFailForABusyDatabase)
     std::string firstFailure;
     // At least 25 syncs, and on until the writer has committed a good many
     // times between them: how many of its commits fit beside one sync
-    // depends on the build and the machine's load.
-    for (int i = 0; i < 25 || (writes.load() <= 20 && i < 1000); ++i) {
+    // depends on the build and the machine's load. Syncs back to back can
+    // keep the writer's busy waits missing their turn for a while on a busy
+    // machine, so the bound is a time, not a count of syncs.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int i = 0; i < 25 || (writes.load() <= 20 && std::chrono::steady_clock::now() < deadline); ++i) {
         if (sync(a) != 0) {
             if (!failed++)
                 firstFailure = details;
