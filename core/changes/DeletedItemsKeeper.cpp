@@ -3,6 +3,7 @@
 #include "core/diagnostics/Debug.h"
 #include "core/text/DiskIO.h"
 #include "core/text/ImportStyle.h"
+#include "core/utils/FoldedKey.h"
 #include "core/utils/UtilsDates.h"
 #include "core/utils/UtilsMoments.h"
 #include "platform/Clock.h"
@@ -50,19 +51,19 @@ DeletedItemsKeeper::DeletedItemsKeeper() = default;
 void DeletedItemsKeeper::AddItem(const QString& uid, const std::optional<Date>& moment) {
     const Date when = moment ? *moment : Date::now();
     QMutexLocker locker(&mLock);
-    mIDList.insert(uid.toCaseFolded(), Entry{uid, when});
+    mIDList.insert(FoldedKey(uid), Entry{uid, when});
 }
 
 bool DeletedItemsKeeper::HaveUID(const QString& uid) const {
     QMutexLocker locker(&mLock);
-    return mIDList.contains(uid.toCaseFolded());
+    return mIDList.contains(FoldedKey(uid));
 }
 
 void DeletedItemsKeeper::RemoveUIDFromList(const QString& uid) {
     bool removed;
     {
         QMutexLocker locker(&mLock);
-        removed = mIDList.remove(uid.toCaseFolded()) > 0;
+        removed = mIDList.remove(FoldedKey(uid)) > 0;
     }
     if (removed)
         Debug::Msg(QStringLiteral("Removed UID from deleted list: ") + uid);
@@ -70,18 +71,18 @@ void DeletedItemsKeeper::RemoveUIDFromList(const QString& uid) {
 
 void DeletedItemsKeeper::ChangeUID(const QString& oldUid, const QString& newUid) {
     QMutexLocker locker(&mLock);
-    const auto it = mIDList.constFind(oldUid.toCaseFolded());
+    const auto it = mIDList.constFind(FoldedKey(oldUid));
     if (it == mIDList.constEnd())
         return;
     const Date moment = it.value().moment;
     mIDList.erase(it);
-    mIDList.insert(newUid.toCaseFolded(), Entry{newUid, moment});
+    mIDList.insert(FoldedKey(newUid), Entry{newUid, moment});
 }
 
 void DeletedItemsKeeper::SetLastModified(const QString& uid, const Date& moment) {
     {
         QMutexLocker locker(&mLock);
-        const auto it = mIDList.find(uid.toCaseFolded());
+        const auto it = mIDList.find(FoldedKey(uid));
         if (it != mIDList.end()) {
             it.value().moment = moment;
             return;
@@ -108,7 +109,7 @@ std::optional<QMap<QString, Date>> DeletedItemsKeeper::Get(const Date& since) co
 std::optional<Date> DeletedItemsKeeper::GetDateChanged(const QString& uid) const {
     {
         QMutexLocker locker(&mLock);
-        const auto it = mIDList.constFind(uid.toCaseFolded());
+        const auto it = mIDList.constFind(FoldedKey(uid));
         if (it != mIDList.constEnd())
             return it.value().moment;
     }
@@ -228,7 +229,7 @@ bool DeletedItemsKeeper::Read(DiskIO& reader, int fileFormatVersion, const Impor
                 continue;
             }
             QMutexLocker locker(&mLock);
-            mIDList.insert(uid.toCaseFolded(), Entry{uid, moment});
+            mIDList.insert(FoldedKey(uid), Entry{uid, moment});
         }
         return true;
     } catch (const std::exception& e) {

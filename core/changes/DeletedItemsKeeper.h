@@ -88,7 +88,7 @@ private:
         QString uid;
         Date moment;
     };
-    // Keyed by the UID case-folded.
+    // Keyed by the UID's FoldedKey, as the stores key records.
     QHash<HashedKey, Entry> mIDList;
     LiveRecordCheck mLiveRecord;
 };

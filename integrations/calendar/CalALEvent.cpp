@@ -8,7 +8,7 @@
 #include "model/calendar/Cal.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
-#include "model/stores/FoldedKey.h"
+#include "core/utils/FoldedKey.h"
 #include "platform/Clock.h"
 #include "platform/RuntimeException.h"
 

@@ -17,7 +17,7 @@
 #include "model/DataFileValues.h"
 #include "model/SyncKeeperState.h"
 #include "model/session/FreezeGuard.h"
-#include "model/stores/FoldedKey.h"
+#include "core/utils/FoldedKey.h"
 #include "model/stores/LiveRecord.h"
 #include "platform/RuntimeException.h"
 

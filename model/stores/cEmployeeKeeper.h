@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/bus/BroadcastListener.h"
-#include "model/stores/FoldedKey.h"
+#include "core/utils/FoldedKey.h"
 #include "model/stores/NameMatch.h"
 
 #include <QHash>

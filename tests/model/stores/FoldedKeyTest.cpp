@@ -1,6 +1,6 @@
 // The stores' index key: two texts share a key exactly when the general
 // case folding makes them equal, for every kind of text.
-#include "model/stores/FoldedKey.h"
+#include "core/utils/FoldedKey.h"
 
 #include <gtest/gtest.h>
 

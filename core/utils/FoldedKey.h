@@ -2,11 +2,11 @@
 
 #include <QString>
 
-// The stores' index key: texts that differ only in letter case get the same
-// key. It is the case-folded text with its ASCII letters upper-cased: UIDs
-// are written upper-case, so a UID is its own key and the index shares its
-// text instead of holding a second copy per record (a data file of 10,000
-// sessions keys 20,000 of them). UIDs and most names are ASCII, where only
+// The stores' and the deleted items' index key: texts that differ only in
+// letter case get the same key. It is the case-folded text with its ASCII
+// letters upper-cased: UIDs are written upper-case, so a UID is its own key
+// and the index shares its text instead of holding a second copy per record
+// (a data file of 10,000 sessions keys 20,000 of them). UIDs and most names are ASCII, where only
 // a-z change: done here without the general folding, which is slow, and
 // without a copy when nothing changes. Folding gives no A-Z, so upper-casing
 // it afterwards tells apart exactly the texts folding told apart.
