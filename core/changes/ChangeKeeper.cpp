@@ -83,7 +83,10 @@ void ChangeKeeper::AddChangedItem(const SyncableDataPtr& item, bool updateForClo
         if (now)
             mBroadcaster->BroadcastNow(value, sender);
         else
-            mBroadcaster->Broadcast(value, sender, uid);
+            // Keyed by kind as well: records of two kinds may share a UID (a
+            // phone numbers each kind on its own), and one's change must not
+            // take the place of the other's while it waits.
+            mBroadcaster->Broadcast(value, sender, QString::number(int(item->SyncKind())) + QLatin1Char(':') + uid);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("ChangeKeeper.AddChangedItem"), 3, &e);
     }

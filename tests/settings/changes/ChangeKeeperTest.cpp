@@ -480,3 +480,41 @@ TEST_F(ChangeKeeperTest, AnEndedBulkAnnouncementStopsForGoodAndHandsBackWhatItOw
 }
 
 }  // namespace
+
+// C19: a phone that numbers each kind of record on its own gives a project,
+// a category and a client one UID. Changed together, each of them is still
+// heard once by the auto-save and by the cloud: one record's change must not
+// take the place of another's that waits.
+TEST_F(ChangeKeeperTest, RecordsOfTwoKindsSharingAUIDAreEachHeard) {
+    const struct {
+        const char* id;
+        SyncableKind first, second;
+        const char* uid;
+    } cases[] = {
+        {"C19 project and category", SyncableKind::Project, SyncableKind::Category, "7"},
+        {"C19 category and client", SyncableKind::Category, SyncableKind::Client, "12"},
+        {"C19 session and project", SyncableKind::Session, SyncableKind::Project, "A1B2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const auto a = record(c.first, c.uid, "Design");
+        const auto b = record(c.second, c.uid, "Design");
+        auto heardA = std::make_shared<std::atomic<int>>(0);
+        auto heardB = std::make_shared<std::atomic<int>>(0);
+        auto byRecord = std::make_shared<FunctionListener>([a, b, heardA, heardB](const QVariant& v) {
+            const SyncableDataPtr item = v.value<SyncableDataPtr>();
+            if (item == a)
+                ++*heardA;
+            if (item == b)
+                ++*heardB;
+            return false;
+        });
+        keeper->BroadcastToMe(byRecord);
+        keeper->AddChangedItem(a, true, nullptr, false, false);
+        keeper->AddChangedItem(b, true, nullptr, false, false);
+        ASSERT_TRUE(waitUntil([&] { return busIsEmpty(); }));
+        EXPECT_EQ(heardA->load(), 1) << "the first record's change";
+        EXPECT_EQ(heardB->load(), 1) << "the second record's change";
+        keeper->DeregisterBroadcasting(byRecord.get());
+    }
+}
