@@ -281,6 +281,11 @@ void DateTextField::ShowCalendar() {
     guarded("DateTextField.ShowCalendar", [&] {
         // One picker per field: a second one would be left behind open.
         CloseCalendar();
+        // A day typed and not yet read is the day the calendar opens on, as
+        // it is where a step starts: left unread, it would be read when the
+        // field is left, over the day picked meanwhile.
+        if (Dirty)
+            SetDateByUser(text());
         // A field without a date (a filter's open bound) opens the calendar
         // on now but keeps no date until a day is picked: holding now would
         // make a pick of today the moment already held, and nothing happen.
