@@ -665,28 +665,38 @@ TEST_F(FilterBarDatesTest, TypedDaysMoveTheBoundsOnlyWhenTheyDiffer) {
 // "Today" read as a moment would move a day's bound to the time of the key.
 TEST_F(FilterBarDatesTest, ABoundTakenAgainAsItShowsChangesNothing) {
     const char* const ranges[] = {"Today", "Yesterday", "This Week", "Last Week", "This Month", "Last Year"};
-    for (const char* range : ranges) {
-        for (bool first : {true, false}) {
-            for (bool retyped : {false, true}) {
-                choose(QLatin1String(range));
-                DateTextField* field = first ? bar->fromDate : bar->toDate;
-                const QString shown = field->text();
-                const QString was = bounds();
-                const QString wasFace = face(bar->DatePop);
-                SCOPED_TRACE(std::string(range) + (first ? " from \"" : " to \"") + shown.toStdString() +
-                             (retyped ? "\" typed again" : "\" and Return"));
-                const int before = posts;
-                if (retyped) {
-                    type(field, shown);
-                } else {
-                    field->setFocus();
-                    QTest::keyClick(field, Qt::Key_Return);
+    // Today as the test's, days whose clocks change in some zone of the
+    // matrix, just after the year's turn and on a leap day.
+    const struct {
+        int y, m, d, h, min;
+    } days[] = {{2026, 12, 16, 10, 30}, {2026, 10, 25, 12, 0}, {2026, 11, 2, 0, 10}, {2026, 10, 4, 23, 55},
+                {2027, 1, 1, 0, 10},    {2028, 2, 29, 9, 0}};
+    for (const auto& day : days) {
+        for (const char* range : ranges) {
+            setDay(day.y, day.m, day.d, day.h, day.min);
+            SCOPED_TRACE(QDate(day.y, day.m, day.d).toString(Qt::ISODate).toStdString());
+            for (bool first : {true, false}) {
+                for (bool retyped : {false, true}) {
+                    choose(QLatin1String(range));
+                    DateTextField* field = first ? bar->fromDate : bar->toDate;
+                    const QString shown = field->text();
+                    const QString was = bounds();
+                    const QString wasFace = face(bar->DatePop);
+                    SCOPED_TRACE(std::string(range) + (first ? " from \"" : " to \"") + shown.toStdString() +
+                                 (retyped ? "\" typed again" : "\" and Return"));
+                    const int before = posts;
+                    if (retyped) {
+                        type(field, shown);
+                    } else {
+                        field->setFocus();
+                        QTest::keyClick(field, Qt::Key_Return);
+                    }
+                    EXPECT_EQ(bounds(), was);
+                    EXPECT_EQ(face(bar->DatePop), wasFace);
+                    EXPECT_EQ(view().DateRangeString(), QLatin1String(range));
+                    EXPECT_EQ(field->text(), shown);
+                    EXPECT_EQ(posts - before, 0);
                 }
-                EXPECT_EQ(bounds(), was);
-                EXPECT_EQ(face(bar->DatePop), wasFace);
-                EXPECT_EQ(view().DateRangeString(), QLatin1String(range));
-                EXPECT_EQ(field->text(), shown);
-                EXPECT_EQ(posts - before, 0);
             }
         }
     }
