@@ -233,17 +233,7 @@ void Session::Update(bool updateCalendar, bool calendarNow, const std::optional<
         if (lastModified) {
             SetLastModified(lastModified);
         } else {
-            // A change made here is later than the version it changes, also
-            // when that version came stamped by a clock running ahead of ours
-            // (another person's computer, a copy made before our clock was
-            // set back): stamped with our clock alone, the next merge or sync
-            // of that unchanged version would count as newer and undo it.
-            // A stamp of this very second is left as it is, so changes in
-            // quick succession never walk the moment ahead of the clock.
-            Date stamp = Date::now();
-            if (mLastModified && stamp < *mLastModified)
-                stamp = Date::fromUnixSeconds(mLastModified->UnixSeconds() + 1, stamp.GMTOffset());
-            SetLastModified(stamp);
+            StampChangedHere();
         }
         App* app = App::instance();
         auto self = shared_from_this();
@@ -301,6 +291,20 @@ void Session::SetLastModified(const std::optional<Date>& moment) {
         value = now;
     }
     mLastModified = value;
+}
+
+void Session::StampChangedHere() {
+    // A change made here is later than the version it changes, also when that
+    // version came stamped by a clock running ahead of ours (another person's
+    // computer, a copy made before our clock was set back): stamped with our
+    // clock alone, the next merge or sync of that unchanged version would
+    // count as newer and undo it. A stamp of this very second is left as it
+    // is, so changes in quick succession never walk the moment ahead of the
+    // clock.
+    Date stamp = Date::now();
+    if (mLastModified && stamp < *mLastModified)
+        stamp = Date::fromUnixSeconds(mLastModified->UnixSeconds() + 1, stamp.GMTOffset());
+    SetLastModified(stamp);
 }
 
 void Session::SetLastModifiedToNow(const std::optional<Date>& moment) {

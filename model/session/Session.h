@@ -72,6 +72,9 @@ public:
     // than 30 days ahead to now with a warning.
     void SetLastModified(const std::optional<Date>& moment);
     void SetLastModifiedToNow(const std::optional<Date>& moment);
+    // Stamps a change made here now, and later than the version it changes
+    // even when that came stamped by a clock running ahead of ours.
+    void StampChangedHere();
     const std::optional<Date>& LastModified() const { return mLastModified; }
     void Subscribe(const std::shared_ptr<BroadcastListener>& listener);
     void Unsubscribe(const BroadcastListener* listener);

@@ -281,12 +281,19 @@ void DateTextField::ShowCalendar() {
     guarded("DateTextField.ShowCalendar", [&] {
         // One picker per field: a second one would be left behind open.
         CloseCalendar();
-        if (!myDate)
-            myDate = Date::now();
+        // A day typed and not yet read is the day the calendar opens on, as
+        // it is where a step starts: left unread, it would be read when the
+        // field is left, over the day picked meanwhile.
+        if (Dirty)
+            SetDateByUser(text());
+        // A field without a date (a filter's open bound) opens the calendar
+        // on now but keeps no date until a day is picked: holding now would
+        // make a pick of today the moment already held, and nothing happen.
+        const std::optional<Date> opening = myDate ? myDate : std::optional<Date>(Date::now());
         auto* picker = new CalendarPicker();
         picker->setAttribute(Qt::WA_DeleteOnClose);
         myCalendar = picker;
-        picker->Init(this, myDate);
+        picker->Init(this, opening);
         const QPoint at = mapToGlobal(QPoint(-65, 25));
         picker->move(at);
         Utils::KeepWindowOnScreen(picker, true);

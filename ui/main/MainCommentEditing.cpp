@@ -245,8 +245,9 @@ void MainCommentEditing::SaveText() {
             SetWindowHeight();
         }
         // The session's own stamp is skipped while frozen; without one,
-        // device sync would take the notes edit for older than the phone's.
-        CurrentSession->SetLastModified(Date::now());
+        // device sync would take the notes edit for older than the phone's,
+        // and so would any sync whose copy a clock ahead of ours stamped.
+        CurrentSession->StampChangedHere();
         const QVariant value = QVariant::fromValue(CurrentSession);
         if (const auto bus = CurrentSession->Bus())
             bus->Broadcast(value, mListener.get(), QString());

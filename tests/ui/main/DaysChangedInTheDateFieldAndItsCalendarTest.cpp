@@ -9,6 +9,7 @@
 #include "tests/support/ScopedTZ.h"
 #include "tests/support/TypeText.h"
 
+#include "core/utils/UtilsDates.h"
 #include "platform/desktop/UserDialogs.h"
 #include "ui/controls/CalendarPicker.h"
 #include "ui/controls/UIState.h"
@@ -289,6 +290,42 @@ TEST_F(DaysChangedInTheDateField, ASessionMovedOrDeletedUnderTheField) {
         EXPECT_EQ(other->GetTimeUnrounded(), 600);
         field->SetSession(nullptr);
         other->Delete(false, nullptr, false, false);
+    }
+}
+
+// B7: a day typed and not yet read when the field is clicked opens the
+// calendar on the typed day; the day picked there is the user's last word,
+// also when it is the day the session had before the typing, and no leaving
+// of the field afterwards reads the typed text over it.
+TEST_F(DaysChangedInTheDateField, ACalendarOpenedOverATypedDayTakesThePick) {
+    const ScopedLocale locale(QStringLiteral("en_GB"));
+    const struct {
+        int picked;
+        const char* expected;
+    } rows[] = {
+        {15, "2026-12-15 09:00:00"},  // the day it had: the typing is given up
+        {10, "2026-12-10 09:00:00"},  // the day typed
+        {20, "2026-12-20 09:00:00"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE("picked " + std::to_string(row.picked));
+        auto s = sessionAt(2026, 12, 15, 9, 0, 5400);
+        field->SetSession(s);
+        showActive();
+        RetypeText(field, QStringLiteral("10/12/2026"));
+        QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+        QPointer<CalendarPicker> picker = field->myCalendar;
+        ASSERT_TRUE(picker);
+        EXPECT_EQ(picker->day, 10) << "opened on the day typed";
+        const int cell = cellOf(picker, row.picked);
+        ASSERT_GE(cell, 0);
+        picker->DayButton_Action(cell);
+        SendFocus(field, false);
+        deliver(s);
+        EXPECT_EQ(s->TheDate().SQLDateTime().toStdString(), row.expected);
+        EXPECT_EQ(s->GetTimeUnrounded(), 5400);
+        EXPECT_EQ(field->text(), Utils::DayOfTheYear(s->TheDate(), false, false));
+        field->SetSession(nullptr);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/SystemLog.h"
 #include "platform/desktop/ColourScheme.h"
 #include "platform/desktop/UserDialogs.h"
+#include "ui/controls/CalendarPicker.h"
 #include "ui/controls/PopUpWindow.h"
 #include "ui/controls/PopupMenuItem.h"
 #include "tests/support/LogCapture.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 
@@ -654,6 +656,93 @@ TEST_F(FilterBarDatesTest, TypedDaysMoveTheBoundsOnlyWhenTheyDiffer) {
             EXPECT_EQ(show(written), show(row.first ? view().LowDate : view().HighDate)) << row.name;
         else
             EXPECT_FALSE(written) << row.name;
+    }
+}
+
+// F1, F2: a bound taken again as it shows, by Return alone or by its own text
+// typed over it, is the bound it was: the range keeps its name, its first
+// and last moments (a day's last second included), and nothing is posted.
+// "Today" read as a moment would move a day's bound to the time of the key.
+TEST_F(FilterBarDatesTest, ABoundTakenAgainAsItShowsChangesNothing) {
+    const char* const ranges[] = {"Today", "Yesterday", "This Week", "Last Week", "This Month", "Last Year"};
+    // Today as the test's, days whose clocks change in some zone of the
+    // matrix, just after the year's turn and on a leap day.
+    const struct {
+        int y, m, d, h, min;
+    } days[] = {{2026, 12, 16, 10, 30}, {2026, 10, 25, 12, 0}, {2026, 11, 2, 0, 10}, {2026, 10, 4, 23, 55},
+                {2027, 1, 1, 0, 10},    {2028, 2, 29, 9, 0}};
+    for (const auto& day : days) {
+        for (const char* range : ranges) {
+            setDay(day.y, day.m, day.d, day.h, day.min);
+            SCOPED_TRACE(QDate(day.y, day.m, day.d).toString(Qt::ISODate).toStdString());
+            for (bool first : {true, false}) {
+                for (bool retyped : {false, true}) {
+                    choose(QLatin1String(range));
+                    DateTextField* field = first ? bar->fromDate : bar->toDate;
+                    const QString shown = field->text();
+                    const QString was = bounds();
+                    const QString wasFace = face(bar->DatePop);
+                    SCOPED_TRACE(std::string(range) + (first ? " from \"" : " to \"") + shown.toStdString() +
+                                 (retyped ? "\" typed again" : "\" and Return"));
+                    const int before = posts;
+                    if (retyped) {
+                        type(field, shown);
+                    } else {
+                        field->setFocus();
+                        QTest::keyClick(field, Qt::Key_Return);
+                    }
+                    EXPECT_EQ(bounds(), was);
+                    EXPECT_EQ(face(bar->DatePop), wasFace);
+                    EXPECT_EQ(view().DateRangeString(), QLatin1String(range));
+                    EXPECT_EQ(field->text(), shown);
+                    EXPECT_EQ(posts - before, 0);
+                }
+            }
+        }
+    }
+}
+
+// F3: a day picked in a bound's calendar is a whole day, whatever moment the
+// field held when the calendar opened (none under "All Dates", so the time
+// of the click): the first day from its midnight, the last to its last second.
+// Today picked for a bound that had none is a pick like any other.
+TEST_F(FilterBarDatesTest, ADayPickedInABoundsCalendarIsAWholeDay) {
+    const struct {
+        const char* range;
+        bool first;
+        int day;  // 0: the calendar's "Today"
+        const char* bounds;
+    } rows[] = {
+        {"All Dates", false, 20, "nil - 2026-12-20 23:59:59"},
+        {"All Dates", true, 10, "2026-12-10 00:00:00 - nil"},
+        {"All Dates", false, 0, "nil - 2026-12-16 23:59:59"},
+        {"All Dates", false, 16, "nil - 2026-12-16 23:59:59"},
+        {"All Dates", true, 16, "2026-12-16 00:00:00 - nil"},
+        {"This Week", false, 18, "2026-12-13 00:00:00 - 2026-12-18 23:59:59"},
+        {"This Week", true, 15, "2026-12-15 00:00:00 - 2026-12-19 23:59:59"},
+        {"Today", true, 0, "2026-12-16 00:00:00 - 2026-12-16 23:59:59"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.range) + (row.first ? " from, " : " to, ") + std::to_string(row.day));
+        choose(QLatin1String(row.range));
+        DateTextField* field = row.first ? bar->fromDate : bar->toDate;
+        field->ShowCalendar();
+        CalendarPicker* picker = field->myCalendar;
+        ASSERT_NE(picker, nullptr);
+        if (row.day == 0) {
+            picker->TodayButton_Action();
+        } else {
+            int cell = -1;
+            for (int c = 0; c < int(picker->DayButton.size()); ++c)
+                if (picker->DayButton[c]->isVisibleTo(picker) &&
+                    picker->DayButton[c]->text() == QString::number(row.day))
+                    cell = c;
+            ASSERT_GE(cell, 0);
+            picker->DayButton_Action(cell);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bounds().toStdString(), row.bounds);
+        EXPECT_TRUE(field->myCalendar.isNull()) << "the picker closed with the pick";
     }
 }
 

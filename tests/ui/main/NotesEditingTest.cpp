@@ -99,6 +99,38 @@ TEST_F(NotesEditingTest, EveryKeystrokeIsStoredStampedPostedAndRecorded) {
     EXPECT_EQ(s->Comment(), QStringLiteral("from the phone"));
 }
 
+// N1: notes last changed on a computer whose clock runs ahead (minutes, a
+// day, a month less a day). A key typed here is a later change than the
+// version it changes: stamped earlier, the next sync would take that
+// version, unchanged, for the newer one and give the notes typed here up.
+TEST_F(NotesEditingTest, AKeyTypedIsLaterThanNotesStampedByAClockAhead) {
+    showActive();
+    for (int64_t ahead : {int64_t(600), int64_t(86400), int64_t(29) * 86400}) {
+        SCOPED_TRACE(std::to_string(ahead) + " seconds ahead");
+        auto s = sessionAt(2026, 12, 15, 9, 0, 60, QStringLiteral("call Ann"));
+        const Date now = Date::now();
+        s->SetLastModified(Date::fromUnixSeconds(now.UnixSeconds() + double(ahead), now.GMTOffset()));
+        Date before = s->GetLastModified();
+        display->SetSession(s);
+        startEditing();
+        editor->moveCursor(QTextCursor::End);
+        for (const char c : {'!', '?'}) {
+            clearRecorders();
+            QTest::keyClick(editor, c);
+            deliver(s);
+            EXPECT_EQ(recorded.posted, QStringList{s->UID});
+            EXPECT_GT(s->GetLastModified(), before)
+                << c << ": " << s->GetLastModified().SQLDateTime().toStdString() << " after "
+                << before.SQLDateTime().toStdString();
+            before = s->GetLastModified();
+        }
+        EXPECT_EQ(s->Comment(), QStringLiteral("call Ann!?"));
+        other->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return display->isVisible(); }));
+        display->SetSession(nullptr);
+    }
+}
+
 TEST_F(NotesEditingTest, NothingIsStoredWithoutASessionOrWithoutAFile) {
     auto s = sessionAt(2026, 12, 15, 9, 0, 60, QStringLiteral("kept"));
     display->SetSession(s);
