@@ -25,6 +25,19 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 
+namespace {
+
+// Keys typed on a part reach the arrows through the bus a moment later. The
+// arrows about to let go of their part, or to take another, first hear what
+// was typed on this one: a quick typist's digit then Tab, Escape or a click
+// changes the part it was typed on, never the next one, and is not lost.
+void deliverTypedKeys(const std::shared_ptr<Broadcaster>& clicks, const ChangeArrows* arrows) {
+    if (clicks && arrows && arrows->MySession)
+        clicks->ProcessQueue(true);
+}
+
+}  // namespace
+
 RowHighlightList& SessionBox_o::rowParts() {
     if (!UserRowHighlight)
         UserRowHighlight = std::make_unique<RowHighlightList>();
@@ -94,6 +107,7 @@ void SessionBox_o::HideHighlight() {
             return;
         // Arrows bound to a session let it go and hide; arrows a window laid
         // out and never bound stay as laid out.
+        deliverTypedKeys(BCClicks, myLittleArrows);
         if (ChangeArrows* arrows = myLittleArrows; arrows && arrows->MySession)
             arrows->LoseFocus();
         // Digits typed on the minutes belong to that editing only.
@@ -218,6 +232,7 @@ void SessionBox_o::MoveUserSelection(bool backwards) {
         if (ListCount() == 0 || ClickedRow < 0 || ClickedRow >= ListCount() || IsRowASubtotal(ClickedRow))
             return;
         setFocus();
+        deliverTypedKeys(BCClicks, myLittleArrows);
         if (ChangeArrows* arrows = myLittleArrows)
             arrows->LoseFocus();
         const auto session = GetSession(ClickedRow);
