@@ -305,6 +305,20 @@ void ccMultiLineTextArea::SetCursor() {
 bool ccMultiLineTextArea::taEdit_KeyDown(QKeyEvent* event) {
     if (App* app = App::instance())
         ShellCommands::Of().AvoidCPUforX(10);
+    if (okToClose) {
+        // The editing has ended and only waits for the close timer: a key
+        // typed meanwhile (a quick Tab and on) is meant for where the
+        // keyboard goes next, never for the notes just left.
+        const QPointer<SessionBox_o> list = mList;
+        const bool toList = SetFocusToListBox;
+        Close();
+        if (toList && list) {
+            QKeyEvent again(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(),
+                            event->count());
+            QCoreApplication::sendEvent(list, &again);
+        }
+        return true;
+    }
     const int code = KeyCodes::of(event);
     const bool shiftNow = KeyState::shiftNow();
     if (code == KeyCodes::Escape || code == KeyCodes::Tab || (code == KeyCodes::Return && shiftNow)) {
