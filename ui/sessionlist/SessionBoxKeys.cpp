@@ -11,6 +11,8 @@
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
+#include "ui/controls/AdjustMoney_w.h"
+#include "ui/controls/AdjustRate_w.h"
 #include "ui/controls/ChangeArrows.h"
 #include "ui/controls/Highlight_o.h"
 #include "ui/controls/KeyState.h"
@@ -24,6 +26,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 namespace {
 
@@ -436,7 +439,7 @@ bool SessionBox_o::Event_KeyDown(const QString& key) {
             HideHighlight();
             return false;
         }
-        return openEditorOfPart();
+        return openEditorOfPart(key);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("SessionBox_o.KeyDown"), 3, std::current_exception());
@@ -444,13 +447,25 @@ bool SessionBox_o::Event_KeyDown(const QString& key) {
     }
 }
 
-bool SessionBox_o::openEditorOfPart() {
+bool SessionBox_o::openEditorOfPart(const QString& typed) {
     const RowHighlightList& parts = rowParts();
     const ::ColumnList& c = *ColumnList;
     const int64_t part = parts.CurrentHighlight;
-    if (part == parts.Money)
-        ClickMoney(ClickedRow);
-    else if (part == parts.Category)
+    if (part == parts.Money) {
+        QWidget* sheet = ClickMoney(ClickedRow);
+        // The user typing the new amount on the highlighted one: the digit
+        // that opened the sheet is its first, in place of the amount shown
+        // selected, so that "25" is 25 and not the 5 typed after it.
+        if (typed.size() == 1 && typed.at(0).isDigit()) {
+            QLineEdit* field = nullptr;
+            if (auto* rate = qobject_cast<AdjustRate_w*>(sheet))
+                field = rate->Rate_f;
+            else if (auto* amount = qobject_cast<AdjustMoney_w*>(sheet))
+                field = amount->Total_f;
+            if (field)
+                field->insert(typed);
+        }
+    } else if (part == parts.Category)
         ClickCat(ClickedRow, int(c.Category));
     else if (part == parts.Project)
         ClickProject(ClickedRow, int(c.Project));
