@@ -305,6 +305,21 @@ void ccMultiLineTextArea::SetCursor() {
 bool ccMultiLineTextArea::taEdit_KeyDown(QKeyEvent* event) {
     if (App* app = App::instance())
         ShellCommands::Of().AvoidCPUforX(10);
+    if (okToClose && SetFocusToListBox) {
+        // A key or the close box ended the editing, which only waits for
+        // the close timer: a key typed meanwhile (a quick Tab and on) is
+        // meant for the list the keyboard goes back to, never for the notes
+        // just left. (After a loss of focus the keyboard coming back here is
+        // the user typing on.)
+        const QPointer<SessionBox_o> list = mList;
+        Close();
+        if (list) {
+            QKeyEvent again(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(),
+                            event->count());
+            QCoreApplication::sendEvent(list, &again);
+        }
+        return true;
+    }
     const int code = KeyCodes::of(event);
     const bool shiftNow = KeyState::shiftNow();
     if (code == KeyCodes::Escape || code == KeyCodes::Tab || (code == KeyCodes::Return && shiftNow)) {

@@ -283,13 +283,13 @@ void SessionBox_o::ClickEmployee(int row, int column) {
     }
 }
 
-void SessionBox_o::ClickMoney(int row) {
+QWidget* SessionBox_o::ClickMoney(int row) {
     if (IsRowASubtotal(row))
-        return;
+        return nullptr;
     SetHighlightMoney(row);
     const auto session = GetSession(row);
     if (!session)
-        return;
+        return nullptr;
     const auto project = session->myProject();
     if (!project)
         throw NilObjectException(QStringLiteral("session without project"));
@@ -297,22 +297,23 @@ void SessionBox_o::ClickMoney(int row) {
     if (std::dynamic_pointer_cast<Expense>(session)) {
         if (const QString why = AdjustMoney_w::WhyNoAmount(*session); !why.isEmpty()) {
             SessionBoxMessages::Tell(why);
-            return;
+            return nullptr;
         }
         auto* dialog = new AdjustMoney_w(holder);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->Init(session);
         dialog->show();
-        return;
+        return dialog;
     }
     if (const QString why = AdjustRate_w::WhyNoRate(*session); !why.isEmpty()) {
         SessionBoxMessages::Tell(why);
-        return;
+        return nullptr;
     }
     auto* dialog = new AdjustRate_w(holder);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->Init(session);
     dialog->show();
+    return dialog;
 }
 
 void SessionBox_o::ClickCheckBox() {

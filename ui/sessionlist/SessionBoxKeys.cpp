@@ -11,6 +11,8 @@
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
 #include "settings/Preferences_o.h"
+#include "ui/controls/AdjustMoney_w.h"
+#include "ui/controls/AdjustRate_w.h"
 #include "ui/controls/ChangeArrows.h"
 #include "ui/controls/Highlight_o.h"
 #include "ui/controls/KeyState.h"
@@ -24,6 +26,20 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
+
+namespace {
+
+// Keys typed on a part reach the arrows through the bus a moment later. The
+// arrows about to let go of their part, or to take another, first hear what
+// was typed on this one: a quick typist's digit then Tab, Escape or a click
+// changes the part it was typed on, never the next one, and is not lost.
+void deliverTypedKeys(const std::shared_ptr<Broadcaster>& clicks, const ChangeArrows* arrows) {
+    if (clicks && arrows && arrows->MySession)
+        clicks->ProcessQueue(true);
+}
+
+}  // namespace
 
 RowHighlightList& SessionBox_o::rowParts() {
     if (!UserRowHighlight)
@@ -94,6 +110,7 @@ void SessionBox_o::HideHighlight() {
             return;
         // Arrows bound to a session let it go and hide; arrows a window laid
         // out and never bound stay as laid out.
+        deliverTypedKeys(BCClicks, myLittleArrows);
         if (ChangeArrows* arrows = myLittleArrows; arrows && arrows->MySession)
             arrows->LoseFocus();
         // Digits typed on the minutes belong to that editing only.
@@ -218,6 +235,7 @@ void SessionBox_o::MoveUserSelection(bool backwards) {
         if (ListCount() == 0 || ClickedRow < 0 || ClickedRow >= ListCount() || IsRowASubtotal(ClickedRow))
             return;
         setFocus();
+        deliverTypedKeys(BCClicks, myLittleArrows);
         if (ChangeArrows* arrows = myLittleArrows)
             arrows->LoseFocus();
         const auto session = GetSession(ClickedRow);
@@ -421,7 +439,7 @@ bool SessionBox_o::Event_KeyDown(const QString& key) {
             HideHighlight();
             return false;
         }
-        return openEditorOfPart();
+        return openEditorOfPart(key);
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("SessionBox_o.KeyDown"), 3, std::current_exception());
@@ -429,13 +447,25 @@ bool SessionBox_o::Event_KeyDown(const QString& key) {
     }
 }
 
-bool SessionBox_o::openEditorOfPart() {
+bool SessionBox_o::openEditorOfPart(const QString& typed) {
     const RowHighlightList& parts = rowParts();
     const ::ColumnList& c = *ColumnList;
     const int64_t part = parts.CurrentHighlight;
-    if (part == parts.Money)
-        ClickMoney(ClickedRow);
-    else if (part == parts.Category)
+    if (part == parts.Money) {
+        QWidget* sheet = ClickMoney(ClickedRow);
+        // The user typing the new amount on the highlighted one: the digit
+        // that opened the sheet is its first, in place of the amount shown
+        // selected, so that "25" is 25 and not the 5 typed after it.
+        if (typed.size() == 1 && typed.at(0).isDigit()) {
+            QLineEdit* field = nullptr;
+            if (auto* rate = qobject_cast<AdjustRate_w*>(sheet))
+                field = rate->Rate_f;
+            else if (auto* amount = qobject_cast<AdjustMoney_w*>(sheet))
+                field = amount->Total_f;
+            if (field)
+                field->insert(typed);
+        }
+    } else if (part == parts.Category)
         ClickCat(ClickedRow, int(c.Category));
     else if (part == parts.Project)
         ClickProject(ClickedRow, int(c.Project));

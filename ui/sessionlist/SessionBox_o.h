@@ -540,7 +540,8 @@ public:
     void ClickCat(int row, int column);
     void ClickProject(int row, int column);
     void ClickEmployee(int row, int column);
-    void ClickMoney(int row);
+    // The rate or amount sheet opened, or none (a subtotal, a refusal).
+    QWidget* ClickMoney(int row);
     void ClickCheckBox();
     void ClickBudget();
     // Whether a click at x inside a duration cell showing this text (the
@@ -779,8 +780,9 @@ private:
     // walk.
     void sessionBounds(bool tickedCount, Date* low, Date* high);
     // The pop-up editor of the current part of ClickedRow (project,
-    // category, date, amount) opened; false for a part without one.
-    bool openEditorOfPart();
+    // category, date, amount) opened; false for a part without one. A digit
+    // that opens the amount's sheet is the first digit of the amount typed.
+    bool openEditorOfPart(const QString& typed = QString());
     // The background of the row slots below the last line, from the pixel
     // row firstEmpty of the viewport down, where the exposed area meets them.
     void paintEmptySlots(QPainter& painter, const QRect& exposed, int firstEmpty);

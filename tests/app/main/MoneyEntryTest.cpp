@@ -21,6 +21,7 @@
 #include "ui/controls/DateFieldExpense.h"
 #include "ui/controls/Expense_Win.h"
 #include "ui/sessionlist/ColumnList.h"
+#include "ui/sessionlist/RowHighlightList.h"
 #include "ui/sessionlist/SessionBox_o.h"
 
 #include <QCheckBox>
@@ -674,5 +675,63 @@ TEST_F(MoneyEntry, ExpenseWindowCategoryDeletedBeforeOK) {
         if (row.replaced)
             EXPECT_EQ(again->TheCategory()->Name(), replacement->Name());
         ASSERT_TRUE(design);
+    }
+}
+
+// K18-K19: with the amount part of a row highlighted, the user types the
+// new amount straight away ("25", "40"): the key that opens the sheet is the
+// first digit of the amount typed, not dropped, so the sheet stores 25, never
+// the 5 that was typed into it after. A letter only opens the sheet, which
+// keeps the amount shown.
+TEST_F(MoneyEntry, DigitsTypedOnTheHighlightedAmountAreTheAmountTyped) {
+    struct Row {
+        const char* what;
+        bool isExpense;
+        const char* first;  // the key typed on the list
+        const char* rest;   // then typed into the sheet
+        int64_t cents;
+    };
+    const Row rows[] = {
+        {"K18 \"25\" on a session's rate", false, "2", "5", 2500},
+        {"K18 \"40\" on an expense's amount", true, "4", "0", 4000},
+        {"K19 a letter opens the rate sheet, the rate kept", false, "x", "", 1250},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const auto s = r.isExpense ? expense(Currency::fromCents(1250), false)
+                                   : timed(3600, Currency::fromCents(1250));
+        ASSERT_TRUE(waitUntil([&] { return rowOf(s) >= 0; }));
+        SessionBox_o* list = front()->SessionBox();
+        const int row = rowOf(s);
+        list->clearSelection();
+        list->SetRowSelected(row, true);
+        QCoreApplication::processEvents();
+        list->ClickedRow = row;
+        list->UserRowHighlight->CurrentHighlight = list->UserRowHighlight->Money;
+        list->SetHighlightMoney(row);
+        list->setFocus();
+        EXPECT_TRUE(list->Event_KeyDown(QString::fromLatin1(r.first)));
+        QLineEdit* field = nullptr;
+        QPushButton* ok = nullptr;
+        if (r.isExpense) {
+            auto* sheet = openTop<AdjustMoney_w>();
+            ASSERT_TRUE(sheet);
+            field = sheet->Total_f;
+            ok = sheet->pbOK;
+        } else {
+            auto* sheet = openTop<AdjustRate_w>();
+            ASSERT_TRUE(sheet);
+            field = sheet->Rate_f;
+            ok = sheet->pbOK;
+        }
+        QTest::keyClicks(field, QString::fromLatin1(r.rest));
+        ok->click();
+        QCoreApplication::processEvents();
+        if (r.isExpense)
+            EXPECT_EQ(s->GetMoney(true, true).toCentsRounded(), r.cents);
+        else
+            EXPECT_EQ(s->Rate().toCentsRounded(), r.cents);
+        s->Delete(false, nullptr, false, false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

@@ -9,7 +9,9 @@
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
 #include "ui/controls/ccMultiLineTextArea.h"
 
+#include <QMenu>
 #include <QTextCursor>
+#include <QTimer>
 
 namespace {
 
@@ -184,5 +186,62 @@ TEST_F(SessionListNotesEditorEndings, TypedNotesReachTheEditedSessionThroughMerg
         ASSERT_TRUE(back->myProject());
         EXPECT_EQ(back->myProject()->GetName(), QString::fromLatin1(r.keep));
         EXPECT_FALSE(named(QString::fromLatin1(r.merged)));
+    }
+}
+
+// E11-E14: keys typed right after the key or click that ends the editing,
+// before the editor has gone (a quick typist Tabs on and types): they are
+// not written into the notes just left, which keep what was typed before.
+TEST_F(SessionListNotesEditorEndings, KeysTypedJustAfterTheEndingStayOutOfTheNotes) {
+    enum class How { Escape, Tab, ShiftReturn, CloseBox };
+    struct Row {
+        const char* what;
+        How how;
+        Qt::Key after;
+    };
+    const Row rows[] = {
+        {"E11 Tab, then a letter", How::Tab, Qt::Key_X},
+        {"E11 Tab, then Tab again", How::Tab, Qt::Key_Tab},
+        {"E12 Escape, then a letter", How::Escape, Qt::Key_X},
+        {"E13 Shift+Return, then Return", How::ShiftReturn, Qt::Key_Return},
+        {"E14 the close box, then a letter", How::CloseBox, Qt::Key_X},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_NO_FATAL_FAILURE(reopen());
+        auto s = noted(QStringLiteral("s1"));
+        ASSERT_TRUE(s);
+        const QString uid = s->GetUID();
+        const auto editor = open(s);
+        ASSERT_TRUE(editor);
+        type(editor, QStringLiteral(" typed"));
+        switch (r.how) {
+        case How::Escape: QTest::keyClick(editor->taEdit(), Qt::Key_Escape); break;
+        case How::Tab: QTest::keyClick(editor->taEdit(), Qt::Key_Tab); break;
+        case How::ShiftReturn: QTest::keyClick(editor->taEdit(), Qt::Key_Return, Qt::ShiftModifier); break;
+        case How::CloseBox: QTest::mouseClick(editor->cClose(), Qt::LeftButton, {}, QPoint(5, 5)); break;
+        }
+        // The key may open the menu of the list's highlighted part: it is
+        // closed, choosing nothing.
+        QTimer closeMenus;
+        closeMenus.setInterval(5);
+        QObject::connect(&closeMenus, &QTimer::timeout, [] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+                menu->close();
+        });
+        closeMenus.start();
+        // The next key goes where the keyboard is now, before the editor's
+        // own closing has run.
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        QTest::keyClick(focus, r.after);
+        EXPECT_TRUE(waitUntil([&] { return !list->CommentEditingTextArea; }));
+        deliver();
+        EXPECT_EQ(text(s->Comment()), "s1 typed");
+        auto back = readBack(uid);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(text(back->Comment()), "s1 typed");
+        back->SetComment(QStringLiteral("s1"));
+        deliver();
     }
 }

@@ -320,3 +320,65 @@ TEST_F(DurationTypedAsMeant, AKeyTypedAfterTheEditingWasLeftChangesNoDuration) {
 }
 
 }  // namespace
+
+namespace {
+
+// K14-K17: keys come faster than the list hands them on (a busy machine, a
+// quick typist): a digit typed on a part and, before it has reached the
+// arrows, a key that moves the highlight on (Tab, the right arrow), hides it
+// (Escape) or a click on another row. The digit changes the part it was
+// typed on, as when typed slowly, and never the part the highlight moves to.
+TEST_F(DurationTypedAsMeant, ADigitTypedJustBeforeTheHighlightMovesChangesItsOwnPart) {
+    enum class Then { Tab, Right, Escape, Click };
+    struct Row {
+        const char* name;
+        int part;  // 2 the start's hour, 4 the duration's minutes
+        Then then;
+        const char* start;
+        int64_t seconds;
+    };
+    const Row rows[] = {
+        {"K14 \"5\" on the start's hour, then Tab", 2, Then::Tab, "2026-03-10 05:00:00 +00:00", 4 * 3600 + 1800},
+        {"K15 \"5\" on the start's hour, then the right arrow", 2, Then::Right, "2026-03-10 05:00:00 +00:00",
+         4 * 3600 + 1800},
+        {"K14 \"2\" on the minutes, then Tab", 4, Then::Tab, "2026-03-10 01:00:00 +00:00", 8 * 3600 + 120},
+        {"K16 \"2\" on the minutes, then Escape", 4, Then::Escape, "2026-03-10 01:00:00 +00:00", 8 * 3600 + 120},
+        {"K17 \"5\" on the start's hour, then a click on the row above", 2, Then::Click,
+         "2026-03-10 05:00:00 +00:00", 4 * 3600 + 1800},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+        ASSERT_NO_FATAL_FAILURE(open(0));
+        ASSERT_EQ(rowOf(second) + 1, rowOf(first));
+        if (r.part == 4)
+            ASSERT_NO_FATAL_FAILURE(highlight(first, false));
+        else
+            ASSERT_NO_FATAL_FAILURE(highlightTime(first, r.part));
+        // Both keys before the bus has run.
+        QTest::keyClicks(list, QString::fromLatin1(r.part == 4 ? "2" : "5"));
+        switch (r.then) {
+        case Then::Tab: QTest::keyClick(list, Qt::Key_Tab); break;
+        case Then::Right: QTest::keyClick(list, Qt::Key_Right); break;
+        case Then::Escape: QTest::keyClick(list, Qt::Key_Escape); break;
+        case Then::Click: {
+            micros += 10'000'000;  // not the click that activated the window
+            const QRect cell = list->visualRect(list->model()->index(rowOf(second), int(list->ColumnList->Date)));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+            break;
+        }
+        }
+        list->BCClicks->ProcessQueue(true);
+        flush();
+        EXPECT_EQ(start(first).toStdString(), r.start);
+        EXPECT_EQ(first->GetTimeUnrounded(), r.seconds);
+        EXPECT_EQ(second->GetTimeUnrounded(), 45 * 60);
+        EXPECT_EQ(start(second).toStdString(), "2026-03-10 10:00:00 +00:00");
+        delete window.data();
+        first->Delete(false, nullptr, false, false);
+        second->Delete(false, nullptr, false, false);
+        flush();
+    }
+}
+
+}  // namespace
