@@ -353,6 +353,8 @@ void wClientEdit::SetClientOnProjects() {
                 continue;
             if (EraseClientOnCancel && p->Client() != theClient)
                 mFormerClients.push_back({p, p->Client(), p->Contact});
+            if (EraseClientOnCancel && !givenHere(p))
+                mGivenHere.push_back(p);
             p->SetClient(theClient);
         }
     } catch (...) {
@@ -361,9 +363,30 @@ void wClientEdit::SetClientOnProjects() {
     }
 }
 
+bool wClientEdit::givenHere(const std::shared_ptr<Project>& project) const {
+    return std::any_of(mGivenHere.begin(), mGivenHere.end(),
+                       [&](const std::weak_ptr<Project>& given) { return given.lock() == project; });
+}
+
 void wClientEdit::pbCancel_Action() {
     if (EraseClientOnCancel && theClient) {
-        App::instance()->ClientKeeper->Delete(theClient);
+        // A project given this client elsewhere while the window was open
+        // (in its own editor, or on the other computer) keeps it: Cancel
+        // takes back what this window did, so the client stays and only the
+        // projects given it here lose it.
+        App* app = App::instance();
+        std::shared_ptr<Client> kept;
+        if (app && app->ProjectKeeper)
+            for (const auto& p : app->ProjectKeeper->GetAllProjects())
+                if (p && p->Client() == theClient && LiveRecord::IsLive(p) && !givenHere(p))
+                    kept = theClient;
+        if (kept) {
+            for (const auto& given : mGivenHere)
+                if (const auto p = given.lock(); p && p->Client() == kept)
+                    p->SetClient(nullptr);
+        } else {
+            app->ClientKeeper->Delete(theClient);
+        }
         theClient = nullptr;
         // The deletion left the projects this window took from another
         // client with none; they go back to it, unless it has gone too or
@@ -383,8 +406,18 @@ void wClientEdit::pbCancel_Action() {
                 p->BillingContactModified(false);
             }
         }
+        // The kept client holds on to the address it shares with a project
+        // given it here; that project bills from a copy of its own, so an
+        // edit of the one no longer changes the other.
+        if (kept)
+            for (const auto& given : mGivenHere)
+                if (const auto p = given.lock(); p && !p->Client() && p->Contact && p->Contact == kept->Contact) {
+                    p->Contact = std::make_shared<Contact>(*p->Contact);
+                    p->BillingContactModified(false);
+                }
     }
     mFormerClients.clear();
+    mGivenHere.clear();
     hideWindow();
 }
 
@@ -424,6 +457,8 @@ void wClientEdit::SetCurrentProject(const std::shared_ptr<Project>& project) {
             if (!held && shared)
                 mFormerClients.push_back({project, {}, std::make_shared<Contact>()});
         }
+        if (EraseClientOnCancel && theClient && project && project->Client() == theClient && !givenHere(project))
+            mGivenHere.push_back(project);
         QList<QVariant> ticked;
         for (int i = 0; i < lbProjects->count(); ++i) {
             QListWidgetItem* item = lbProjects->item(i);

@@ -111,6 +111,11 @@ private:
         std::shared_ptr<Contact> address;
     };
     std::vector<Taken> mFormerClients;
+    // For a new client: every project this window gave theClient (ticked
+    // here, or made through New Project for it). Cancel takes the client
+    // back from these only.
+    std::vector<std::weak_ptr<Project>> mGivenHere;
+    bool givenHere(const std::shared_ptr<Project>& project) const;
     QPointer<NewProjectDialog> m_projectDialog;
     // The client's name as the window holds it (HeldFields): a field left
     // as it was shows and keeps the name as it is by then (renamed

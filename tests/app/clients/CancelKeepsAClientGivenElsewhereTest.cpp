@@ -24,13 +24,10 @@ protected:
 
 // C18: rows say whether the sheet opened by New Project made a project
 // (Roof) or was cancelled, and which projects end with which client.
-// Disabled: Cancel still deletes the new client outright, so a project the
-// user gave it in that project's own editor meanwhile is left with no
-// client (and bills from no client's address) after Cancel in the client
-// editor. The mend (Cancel takes the client back only from the projects
-// the editor gave it, and keeps it when another project holds it) was not
-// built in this round.
-TEST_F(CancelKeepsAClientGivenElsewhere, DISABLED_C18_AProjectGivenTheClientInItsOwnEditorKeepsIt) {
+// Cancel in the client editor takes the client back only from the projects
+// the editor gave it: a project the user gave it in that project's own
+// editor meanwhile keeps it (and its address), so the client stays.
+TEST_F(CancelKeepsAClientGivenElsewhere, C18_AProjectGivenTheClientInItsOwnEditorKeepsIt) {
     struct Case {
         const char* name;
         bool sheetMakesRoof;
