@@ -38,40 +38,18 @@ qint64 wallSeconds(const icaltimetype& t) {
     return static_cast<qint64>(icaltime_as_timet(fields));
 }
 
-icaltimetype utcTime(qint64 moment) {
-    return icaltime_from_timet_with_zone(static_cast<time_t>(moment), 0, icaltimezone_get_utc_timezone());
-}
-
-// The moment a wall-clock time of a named zone stands for, as calendar files
-// mean it: a time the clocks show twice (the night they go back) is its first
-// showing, and a time they skip (the night they go forward) is read at the
-// offset before the change. libical's own conversion takes the second showing
-// and the offset after the gap, an hour off from what other programs wrote.
-qint64 zonedMoment(const icaltimetype& t) {
-    auto* zone = const_cast<icaltimezone*>(t.zone);
-    const qint64 wall = wallSeconds(t);
-    const auto offsetAt = [zone](qint64 moment) {
-        icaltimetype u = utcTime(moment);
-        int daylight = 0;
-        return static_cast<qint64>(icaltimezone_get_utc_offset_of_utc_time(zone, &u, &daylight));
-    };
-    std::optional<qint64> first;
-    for (const qint64 probe : {wall - 86400, wall, wall + 86400}) {
-        const qint64 moment = wall - offsetAt(probe);
-        if (offsetAt(moment) == wall - moment && (!first || moment < *first))
-            first = moment;
-    }
-    return first ? *first : wall - offsetAt(wall - 86400);
-}
-
 qint64 toMoment(const icaltimetype& t) {
     if (t.is_date)
         return localFromWall(wallSeconds(t));
     if (icaltime_is_utc(t))
         return static_cast<qint64>(icaltime_as_timet(t));
     if (t.zone)
-        return zonedMoment(t);
+        return static_cast<qint64>(icaltime_as_timet_with_zone(t, t.zone));
     return localFromWall(wallSeconds(t));
+}
+
+icaltimetype utcTime(qint64 moment) {
+    return icaltime_from_timet_with_zone(static_cast<time_t>(moment), 0, icaltimezone_get_utc_timezone());
 }
 
 icaltimetype localDate(qint64 moment) {
@@ -620,14 +598,8 @@ void ICalendarDocument::SetMoment(icalcomponent* c, int propertyKind, const std:
         // The wall-clock fields of that zone, written as they are: the
         // TZID parameter (the file's own text) says which zone they are in.
         t = icaltime_from_timet_with_zone(static_cast<time_t>(*moment), 0, const_cast<icaltimezone*>(zone));
-        t.zone = zone;
-        // The second showing of a wall time the clocks show twice would be
-        // read back as the first, an hour earlier: that moment goes in GMT.
-        zoned = toMoment(t) == *moment;
-        if (zoned)
-            t.zone = nullptr;
-        else
-            t = utcTime(*moment);
+        t.zone = nullptr;
+        zoned = true;
     } else if (floating) {
         t = timeLike(form, *moment);
     }
