@@ -193,4 +193,121 @@ TEST_F(EventsTimedInTheirOwnWays, AnEventWrittenTwiceInTheFolderIsOneSession) {
     EXPECT_EQ(eventFiles().size(), 2);
 }
 
+// C1, C2: wall times of Berlin that the clocks show twice (02:30 on the
+// autumn night) or never (02:30 on the spring night), as other programs
+// write them. A time shown twice is its first showing, summer time; a time
+// never shown is read at the offset before the change, so 02:30 is 01:30
+// GMT, which Berlin shows as 03:30.
+// Disabled: libical's conversion takes the second showing and the offset
+// after the gap, so such an event comes in an hour off and an hour too long
+// or too short; the mend in ICalendarDocument's toMoment is not yet proven.
+TEST_F(EventsTimedInTheirOwnWays, DISABLED_C1_C2_WallTimesShownTwiceOrNeverAreReadAsOtherProgramsMeanThem) {
+    const struct {
+        const char* id;
+        qint64 now;
+        QByteArray times;
+        qint64 start;  // GMT
+        int64_t seconds;
+        int hour, minute;  // Berlin's wall clock at the start
+    } rows[] = {
+        // 02:30 CEST (00:30 GMT) to 04:30 CET (03:30 GMT).
+        {"C2 a start in the hour shown twice", utc(2026, 10, 26, 11, 0),
+         "DTSTART;TZID=Europe/Berlin:20261025T023000\r\nDTEND;TZID=Europe/Berlin:20261025T043000\r\n",
+         utc(2026, 10, 25, 0, 30), 3 * 3600, 2, 30},
+        // 01:00 CEST (23:00 GMT) to 02:30 CEST (00:30 GMT).
+        {"C2 an end in the hour shown twice", utc(2026, 10, 26, 11, 0),
+         "DTSTART;TZID=Europe/Berlin:20261025T010000\r\nDTEND;TZID=Europe/Berlin:20261025T023000\r\n",
+         utc(2026, 10, 24, 23, 0), 5400, 1, 0},
+        // 02:30 at CET's offset (01:30 GMT) to 04:30 CEST (02:30 GMT).
+        {"C1 a start in the hour never shown", utc(2026, 3, 30, 10, 0),
+         "DTSTART;TZID=Europe/Berlin:20260329T023000\r\nDTEND;TZID=Europe/Berlin:20260329T043000\r\n",
+         utc(2026, 3, 29, 1, 30), 3600, 3, 30},
+        // 01:00 CET (00:00 GMT) to 02:30 at CET's offset (01:30 GMT).
+        {"C1 an end in the hour never shown", utc(2026, 3, 30, 10, 0),
+         "DTSTART;TZID=Europe/Berlin:20260329T010000\r\nDTEND;TZID=Europe/Berlin:20260329T023000\r\n",
+         utc(2026, 3, 29, 0, 0), 5400, 1, 0},
+    };
+    ScopedTZ zone("Europe/Berlin");
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        const Shed made = makeShed();
+        clock->setNow(row.now * 1000);
+        const QByteArray uid = "fold-" + QByteArray::number(++n);
+        writeCalendarFile(QString::fromLatin1(uid), kBerlinZone + event(uid.constData(), row.times, "Garden Shed night"));
+        readAgain();
+        const auto s = importedAs(QString::fromLatin1(uid));
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->myProject(), made.shed);
+        EXPECT_EQ(qint64(s->TheDate().UnixSeconds()), row.start);
+        EXPECT_EQ(s->DurationNotIncludingRunningTimer(), row.seconds);
+        Date local = s->TheDate();
+        local.SetGMTOffset(QTimeZone("Europe/Berlin").offsetFromUtc(
+                               QDateTime::fromSecsSinceEpoch(row.start, QTimeZone::utc())) / 3600.0);
+        EXPECT_EQ((QList<int>{local.Hour(), local.Minute()}), (QList<int>{row.hour, row.minute}));
+
+        QFile::remove(root + QStringLiteral("/work/") + QString::fromLatin1(uid) + QStringLiteral(".ics"));
+        EXPECT_FALSE(app->Event_CancelClose());
+        startNewShell();
+        QFile::remove(dataPath());
+    }
+}
+
+// C17: a session of an event another program wrote in Berlin's wall times,
+// moved here into the second showing of 02:15 on the autumn night (01:15
+// GMT) or the first (00:15 GMT): the event then holds that moment, and the
+// reads after the write leave the session there and as long as it was.
+// Disabled with the one above: the write keeps the wall time of the zone,
+// which a reader takes as the other showing of the repeated hour.
+TEST_F(EventsTimedInTheirOwnWays, DISABLED_C17_ASessionMovedIntoTheHourShownTwiceStaysAtItsMoment) {
+    ScopedTZ zone("Europe/Berlin");
+    const struct {
+        qint64 moved;
+        const char* start;  // GMT, as python-icalendar reads the file
+        const char* end;
+    } rows[] = {
+        {utc(2026, 10, 25, 1, 15), "2026-10-25 01:15", "2026-10-25 02:15"},
+        {utc(2026, 10, 25, 0, 15), "2026-10-25 00:15", "2026-10-25 01:15"},
+    };
+    for (const auto& row : rows) {
+        const qint64 moved = row.moved;
+        SCOPED_TRACE(row.start);
+        const Shed made = makeShed();
+        clock->setNow(utc(2026, 10, 26, 11, 0) * 1000);
+        writeCalendarFile(QStringLiteral("moved"),
+                          kBerlinZone + event("moved",
+                                              "DTSTART;TZID=Europe/Berlin:20261025T090000\r\n"
+                                              "DTEND;TZID=Europe/Berlin:20261025T100000\r\n",
+                                              "Garden Shed morning"));
+        readAgain();
+        const auto s = importedAs(QStringLiteral("moved"));
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(qint64(s->TheDate().UnixSeconds()), utc(2026, 10, 25, 8, 0));
+
+        s->SetTheDate(Date::fromUnixSeconds(double(moved), 1.0));
+        for (int i = 0; i < 3 && s->CalendarChangesQueued; ++i) {
+            advance(5);
+            waitUntil([&] { return !s->CalendarChangesQueued; }, 5000);
+        }
+        quiet();
+        const auto stored = ALCalendarKit::GetStore()->EventWithUID(QStringLiteral("moved"), std::nullopt);
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(qint64(stored->startDate()->UnixSeconds()), moved) << eventOf(QStringLiteral("moved")).toStdString();
+        EXPECT_EQ(qint64(stored->endDate()->UnixSeconds()), moved + 3600);
+        const QJsonObject outside = python(pathOf(QStringLiteral("moved")));
+        EXPECT_EQ(outside.value(QStringLiteral("start")).toString(), QString::fromLatin1(row.start));
+        EXPECT_EQ(outside.value(QStringLiteral("end")).toString(), QString::fromLatin1(row.end));
+        readAgain();
+        readAgain();
+        EXPECT_EQ(qint64(s->TheDate().UnixSeconds()), moved);
+        EXPECT_EQ(s->DurationNotIncludingRunningTimer(), 3600);
+        EXPECT_EQ(visible().size(), 1u);
+
+        QFile::remove(root + QStringLiteral("/work/moved.ics"));
+        EXPECT_FALSE(app->Event_CancelClose());
+        startNewShell();
+        QFile::remove(dataPath());
+    }
+}
+
 }  // namespace
