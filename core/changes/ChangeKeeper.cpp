@@ -83,10 +83,7 @@ void ChangeKeeper::AddChangedItem(const SyncableDataPtr& item, bool updateForClo
         if (now)
             mBroadcaster->BroadcastNow(value, sender);
         else
-            // Keyed by kind as well: records of two kinds may share a UID (a
-            // phone numbers each kind on its own), and one's change must not
-            // take the place of the other's while it waits.
-            mBroadcaster->Broadcast(value, sender, QString::number(int(item->SyncKind())) + QLatin1Char(':') + uid);
+            mBroadcaster->Broadcast(value, sender, WaitingKey(item->SyncKind(), uid));
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("ChangeKeeper.AddChangedItem"), 3, &e);
     }
@@ -104,6 +101,10 @@ void ChangeKeeper::BroadcastToMe(const std::shared_ptr<BroadcastListener>& liste
 
 void ChangeKeeper::DeregisterBroadcasting(const BroadcastListener* listener) {
     mBroadcaster->DeRegister(listener);
+}
+
+QString ChangeKeeper::WaitingKey(SyncableKind kind, const QString& uid) {
+    return QString::number(int(kind)) + QLatin1Char(':') + uid;
 }
 
 void ChangeKeeper::EraseAll() {

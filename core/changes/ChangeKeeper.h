@@ -54,12 +54,17 @@ public:
     ChangeKeeper(const ChangeKeeper&) = delete;
     ChangeKeeper& operator=(const ChangeKeeper&) = delete;
 
+    // The key a record's change waits under on the keeper's bus: its kind and
+    // its UID, as records of two kinds may share a UID (a phone numbers each
+    // kind on its own), and one's change must not take the place of the
+    // other's while it waits.
+    static QString WaitingKey(SyncableKind kind, const QString& uid);
     // Announces a change of item unless it must not travel: a null item, no
     // data file loaded (unless evenWithoutFile), updateForCloud False, an
     // invisible session, the placeholders "No Project" and "No Category"
     // (any letter case). An empty UID is logged as "ChangeKeeper.AddChangedItem
     // nil UID". With now, on the main thread both listeners have handled it on
-    // return; otherwise it waits under its UID. The sender is not called.
+    // return; otherwise it waits under WaitingKey. The sender is not called.
     // Errors (also a listener's during an immediate delivery) are logged as
     // "ChangeKeeper.AddChangedItem" and go no further.
     void AddChangedItem(const SyncableDataPtr& item, bool updateForCloud, const BroadcastListener* sender,

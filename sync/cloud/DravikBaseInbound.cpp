@@ -164,6 +164,15 @@ QString kindText(SyncableKind kind) {
     }
 }
 
+// The kind a row's kind text names (kindText's inverse); Other for none.
+SyncableKind kindOf(const QString& text) {
+    for (const SyncableKind kind : {SyncableKind::Session, SyncableKind::Project, SyncableKind::Category,
+                                    SyncableKind::Client, SyncableKind::Employee, SyncableKind::Preferences})
+        if (kindText(kind) == text)
+            return kind;
+    return SyncableKind::Other;
+}
+
 // The order of posting: the records a session row may name before the
 // sessions, their deletions after them. A merge or a deletion elsewhere
 // arrives as the moved and deleted sessions' rows and the project's or
@@ -1116,13 +1125,14 @@ bool DravikBase::BroadcastChanges(const ChangeSet& changes, bool now) {
                 keys.insert(kindText(r->SyncKind()) + QLatin1Char('\t') + r->GetUID());
         QSet<QString> onTheirWay;
         if (app && app->ChangeKeeper)
-            for (const QString& uid : app->ChangeKeeper->GetBroadcaster()->QueuedKeys())
-                onTheirWay.insert(uid);
+            for (const QString& key : app->ChangeKeeper->GetBroadcaster()->QueuedKeys())
+                onTheirWay.insert(key);
         if (!keys.isEmpty() || !onTheirWay.isEmpty()) {
             for (auto list = lists.begin(); list != lists.end(); ++list)
                 for (const auto& record : *list) {
                     const QString guid = record->GetPublicData()->value(guidKey).toString();
-                    if (onTheirWay.contains(guid) || keys.contains(record->Kind + QLatin1Char('\t') + guid))
+                    if (onTheirWay.contains(ChangeKeeper::WaitingKey(kindOf(record->Kind), guid)) ||
+                        keys.contains(record->Kind + QLatin1Char('\t') + guid))
                         record->LocalChangeWaits = true;
                 }
         }
