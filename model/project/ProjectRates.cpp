@@ -59,22 +59,11 @@ bool Project::SetEmployeeRateByEmail(const QString& email, Currency rate, bool a
 
 bool Project::SetEmployeeRateByEmailToNULL(const QString& email) {
     try {
-        // The team row is cleared also when this project held no copy of the
-        // rate (a row from another computer not read in yet): the team window
-        // shows the row's rate, and every copy of the team bills what the row
-        // holds. A row already without a rate is left as it is.
-        const auto clearTeamRow = [this, &email] {
-            if (RecordsCloud* d = dravik(); d && d->HasDB())
-                d->SetProjectEmployeeRate(UID(), email, std::nullopt);
-        };
-        if (!EmployeeRates) {
-            clearTeamRow();
+        if (!EmployeeRates)
             return false;
-        }
         // Cleared by address, as it was set: an invited person has a rate on
         // the project before the team-member store knows them.
         if (!EmployeeRates->remove(email.toLower())) {
-            clearTeamRow();
             App* app = App::instance();
             if (!app || !app->EmployeeKeeper || !app->EmployeeKeeper->GetEmployeeByEmail(email))
                 Debug::Warning(QStringLiteral("Project.SetEmployeeRateByEmailToNULL nil employee"), 3);
