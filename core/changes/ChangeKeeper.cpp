@@ -104,6 +104,12 @@ void ChangeKeeper::DeregisterBroadcasting(const BroadcastListener* listener) {
 }
 
 QString ChangeKeeper::WaitingKey(SyncableKind kind, const QString& uid) {
+    // Sessions, nearly every change of a bulk command, wait under their UID
+    // itself, which shares its text and makes nothing; the other kinds'
+    // UIDs take their kind before them ("3:7"), which no session's UID
+    // (a GUID, or a phone's number) is.
+    if (kind == SyncableKind::Session)
+        return uid;
     return QString::number(int(kind)) + QLatin1Char(':') + uid;
 }
 
