@@ -16,6 +16,7 @@
 #include "ui/controls/ChangeArrows.h"
 #include "ui/controls/Highlight_o.h"
 #include "ui/controls/KeyState.h"
+#include "ui/controls/SessionMenuBase.h"
 #include "ui/controls/UIStyles.h"
 #include "ui/sessionlist/ColumnList.h"
 #include "ui/sessionlist/RowHighlightList.h"
@@ -465,6 +466,9 @@ bool SessionBox_o::openEditorOfPart(const QString& typed) {
             if (field)
                 field->insert(typed);
         }
+    } else if ((part == parts.Category || part == parts.Project) && SessionMenuBase::AnyOpenOrWaiting()) {
+        // The letters of a name typed on the part: the first opened its
+        // menu, which shows a moment later; the others open no menu over it.
     } else if (part == parts.Category)
         ClickCat(ClickedRow, int(c.Category));
     else if (part == parts.Project)
