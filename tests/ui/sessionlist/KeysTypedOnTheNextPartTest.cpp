@@ -12,6 +12,8 @@
 #include "model/money/Number.h"
 #include "model/session/Session.h"
 #include "settings/Preferences_o.h"
+#include "ui/controls/AdjustRate_w.h"
+#include "ui/controls/CalendarWindow.h"
 #include "ui/controls/ChangeArrows.h"
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
 #include "ui/controls/ccMultiLineTextArea.h"
@@ -20,6 +22,7 @@
 #include "ui/sessionlist/RowHighlightList.h"
 #include "ui/sessionlist/SessionBox_o.h"
 
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 
@@ -329,6 +332,58 @@ TEST_F(KeysTypedOnTheNextPart, NotesTypedTheMomentTheEditorOpensKeepTheirOrder) 
         flush();
         EXPECT_EQ(a->Comment().toStdString(), r.notes_after);
         close();
+    }
+}
+
+// C22: two keys typed on a highlighted date or amount, the second before
+// the editor the first opened has shown: one calendar, one rate sheet, and
+// the rate sheet holds both digits ("25" is a rate of 25, not 5).
+TEST_F(KeysTypedOnTheNextPart, KeysTypedWhileAPartsEditorOpensOpenItOnce) {
+    QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+    auto a = add(wallClockDate(QDate(2026, 3, 10), QTime(1, 0)), 3600, QStringLiteral("A"));
+    struct Row {
+        const char* name;
+        bool money;
+    };
+    const Row rows[] = {
+        {"C22 \"25\" on the date", false},
+        {"C22 \"25\" on the amount", true},
+    };
+    const auto shown = [](auto* kind) {
+        int n = 0;
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->isVisible() && dynamic_cast<decltype(kind)>(w))
+                ++n;
+        return n;
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_NO_FATAL_FAILURE(selectAlone(a));
+        RowHighlightList& parts = *list->UserRowHighlight;
+        parts.CurrentHighlight = r.money ? parts.EndTimeAMPM : parts.Project;
+        list->TabPressed(false);
+        ASSERT_EQ(parts.CurrentHighlight, r.money ? parts.Money : parts.Date);
+        // Each key where the keyboard is at that moment, with no time for
+        // the editor to show between them.
+        for (const char* key : {"2", "5"}) {
+            QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : list;
+            QTest::keyClicks(at, QString::fromLatin1(key));
+        }
+        flush();
+        if (r.money) {
+            EXPECT_EQ(shown(static_cast<AdjustRate_w*>(nullptr)), 1);
+            for (QWidget* w : QApplication::allWidgets())
+                if (auto* sheet = dynamic_cast<AdjustRate_w*>(w); sheet && sheet->isVisible())
+                    EXPECT_EQ(sheet->Rate_f->text().toStdString(), "25");
+        } else {
+            EXPECT_EQ(shown(static_cast<CalendarWindow*>(nullptr)), 1);
+        }
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (dynamic_cast<CalendarWindow*>(w))
+                w->close();
+        close();
+        a = add(wallClockDate(QDate(2026, 3, 10), QTime(1, 0)), 3600, QStringLiteral("A"));
     }
 }
 
