@@ -96,6 +96,12 @@ void ChangeArrows::Init(const std::shared_ptr<Session>& session, int changeWhat,
         OriginalEndDate = session->EndTime();
         LastClick = 0;
         mTypedHours = 0;
+        // A decimal mark belongs to the part it was typed on: left over, it
+        // would turn the next part's first digits into tenths of an hour
+        // ("7" typed on the minutes of another row stored as 4 minutes).
+        // The list posts a mark that walks on to the minutes after binding
+        // them, so "1.5" still counts its fraction there.
+        noOfKeystrokesInDecimal = 0;
         LastChangeAmountInSeconds = 0;
         GetFocus();
     } catch (...) {

@@ -35,7 +35,13 @@ void SessionMenuBase::AddSeparator() {
 }
 
 void SessionMenuBase::ScheduleOpen(const std::shared_ptr<SessionMenuBase>& self) {
-    QTimer::singleShot(kOpenDelayMs, [self] { self->ShowMenuLater(); });
+    ++sOpenOrWaiting;
+    QTimer::singleShot(kOpenDelayMs, [self] {
+        struct Closed {
+            ~Closed() { --sOpenOrWaiting; }
+        } closed;
+        self->ShowMenuLater();
+    });
 }
 
 void SessionMenuBase::ShowMenuLater() {

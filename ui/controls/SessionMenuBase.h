@@ -33,6 +33,10 @@ public:
     static constexpr int kSessionsWithoutFreeze = 11;
     static constexpr int kOpenDelayMs = 150;
 
+    // Whether a menu was asked for and has not closed yet: waiting out its
+    // delay or open. A key typed meanwhile is no reason for another one.
+    static bool AnyOpenOrWaiting() { return sOpenOrWaiting > 0; }
+
 protected:
     SessionMenuBase();
 
@@ -56,4 +60,7 @@ protected:
     static void InBatch(int count, const std::function<void()>& change);
 
     std::unique_ptr<QMenu> mMenu;
+
+private:
+    static inline int sOpenOrWaiting = 0;
 };

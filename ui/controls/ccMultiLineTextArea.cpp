@@ -287,13 +287,18 @@ void ccMultiLineTextArea::SetCursor() {
     try {
         if (Closed || !mEdit)
             return;
-        const int columnWidth = mList ? mList->ColumnWidthActual(Column) : width();
-        const int dy = textWidthInList(mInitialText) <= columnWidth ? 9 : 0;
-        QTextCursor cursor = mEdit->cursorForPosition(QPoint(x, y - dy));
-        if (x < 0)
-            cursor.setPosition(0);
-        cursor.clearSelection();
-        mEdit->setTextCursor(cursor);
+        // Keys typed since the editor opened (a quick typist going on from
+        // Tab or a click) already stand where the caret was: moving it now
+        // would put the next keys before them ("abcd" stored as "cdab").
+        if (mEdit->toPlainText() == mShownNotes) {
+            const int columnWidth = mList ? mList->ColumnWidthActual(Column) : width();
+            const int dy = textWidthInList(mInitialText) <= columnWidth ? 9 : 0;
+            QTextCursor cursor = mEdit->cursorForPosition(QPoint(x, y - dy));
+            if (x < 0)
+                cursor.setPosition(0);
+            cursor.clearSelection();
+            mEdit->setTextCursor(cursor);
+        }
         mEdit->verticalScrollBar()->setValue(0);
         mEdit->setFocus();
         CaretPlaced = true;

@@ -13,9 +13,11 @@
 #include "settings/Preferences_o.h"
 #include "ui/controls/AdjustMoney_w.h"
 #include "ui/controls/AdjustRate_w.h"
+#include "ui/controls/CalendarWindow.h"
 #include "ui/controls/ChangeArrows.h"
 #include "ui/controls/Highlight_o.h"
 #include "ui/controls/KeyState.h"
+#include "ui/controls/SessionMenuBase.h"
 #include "ui/controls/UIStyles.h"
 #include "ui/sessionlist/ColumnList.h"
 #include "ui/sessionlist/RowHighlightList.h"
@@ -23,6 +25,7 @@
 #include "ui/sessionlist/RowSubtotal.h"
 #include "ui/ShellCommands.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -451,26 +454,57 @@ bool SessionBox_o::openEditorOfPart(const QString& typed) {
     const RowHighlightList& parts = rowParts();
     const ::ColumnList& c = *ColumnList;
     const int64_t part = parts.CurrentHighlight;
+    // The field of a rate or amount sheet, and the session it edits.
+    const auto amountField = [](QWidget* sheet) -> QLineEdit* {
+        if (auto* rate = qobject_cast<AdjustRate_w*>(sheet))
+            return rate->Rate_f;
+        if (auto* amount = qobject_cast<AdjustMoney_w*>(sheet))
+            return amount->Total_f;
+        return nullptr;
+    };
+    const auto sheetSession = [](QWidget* sheet) -> std::shared_ptr<Session> {
+        if (auto* rate = qobject_cast<AdjustRate_w*>(sheet))
+            return rate->mySession;
+        if (auto* amount = qobject_cast<AdjustMoney_w*>(sheet))
+            return amount->mySession;
+        return nullptr;
+    };
     if (part == parts.Money) {
+        // A key typed before the sheet a key opened has taken the keyboard
+        // (a quick typist's second digit) goes on into that sheet: it opens
+        // no second sheet over it, and the amount typed stays whole.
+        const auto session = GetSession(ClickedRow);
+        for (QWidget* open : window()->findChildren<QWidget*>())
+            if (QLineEdit* field = amountField(open);
+                field && open->isVisible() && session && sheetSession(open) == session) {
+                if (typed.size() == 1 && typed.at(0).isDigit())
+                    field->insert(typed);
+                field->setFocus();
+                return true;
+            }
         QWidget* sheet = ClickMoney(ClickedRow);
         // The user typing the new amount on the highlighted one: the digit
         // that opened the sheet is its first, in place of the amount shown
         // selected, so that "25" is 25 and not the 5 typed after it.
         if (typed.size() == 1 && typed.at(0).isDigit()) {
-            QLineEdit* field = nullptr;
-            if (auto* rate = qobject_cast<AdjustRate_w*>(sheet))
-                field = rate->Rate_f;
-            else if (auto* amount = qobject_cast<AdjustMoney_w*>(sheet))
-                field = amount->Total_f;
-            if (field)
+            if (QLineEdit* field = amountField(sheet))
                 field->insert(typed);
         }
+    } else if ((part == parts.Category || part == parts.Project) && SessionMenuBase::AnyOpenOrWaiting()) {
+        // The letters of a name typed on the part: the first opened its
+        // menu, which shows a moment later; the others open no menu over it.
     } else if (part == parts.Category)
         ClickCat(ClickedRow, int(c.Category));
     else if (part == parts.Project)
         ClickProject(ClickedRow, int(c.Project));
-    else if (part == parts.Date)
-        ClickCalendar(ClickedRow);
+    else if (part == parts.Date) {
+        // One calendar at a time: a key typed while it opens opens no other.
+        bool showing = false;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            showing = showing || (qobject_cast<CalendarWindow*>(w) && w->isVisible());
+        if (!showing)
+            ClickCalendar(ClickedRow);
+    }
     else
         return false;
     return true;

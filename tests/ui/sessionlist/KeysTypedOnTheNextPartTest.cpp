@@ -1,0 +1,390 @@
+// Keys typed in a main window's list after an earlier edit: what was typed
+// on one part (a decimal mark, a key that opened a menu) belongs to that
+// editing only, and what is typed next acts on the part now highlighted as
+// if nothing had been typed before. Times typed on an end fall on the wall
+// clock, also past midnight and on the night the clocks go back.
+#include "tests/support/ClockEdges.h"
+#include "tests/support/LocalTimeText.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/ui/main/MainWindowWorld.h"
+
+#include "model/money/Number.h"
+#include "model/session/Session.h"
+#include "settings/Preferences_o.h"
+#include "ui/controls/AdjustRate_w.h"
+#include "ui/controls/CalendarWindow.h"
+#include "ui/controls/ChangeArrows.h"
+#include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
+#include "ui/controls/ccMultiLineTextArea.h"
+#include "ui/controls/Highlight_o.h"
+#include "ui/sessionlist/ColumnList.h"
+#include "ui/sessionlist/RowHighlightList.h"
+#include "ui/sessionlist/SessionBox_o.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+
+namespace {
+
+class KeysTypedOnTheNextPart : public MainWindowWorld {
+protected:
+    void SetUp() override {
+        MainWindowWorld::SetUp();
+        clock->followSystemZone();
+        clock->setNow(wallClockMs(QDate(2026, 3, 10), QTime(12, 0)));
+        app->Prefs->Rounding = QStringLiteral("none");
+        app->TimeFormatter = std::make_shared<Number>();
+    }
+    void TearDown() override {
+        delete window.data();
+        MainWindowWorld::TearDown();
+    }
+    std::shared_ptr<Session> add(const Date& at, int64_t seconds, const QString& notes) {
+        auto s = design->AddSession(at, seconds, notes, nullptr, Currency(), Currency(), QString(), true, false,
+                                    nullptr, false, QString(), true, false);
+        s->SetDoNotRound(true);
+        made.push_back(s);
+        return s;
+    }
+    // A main window over the sessions added, shown and past its activation.
+    void open() {
+        window = new MainWindow(design);
+        window->resize(1100, 800);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        flush();
+        list = window->SessionBox();
+        ASSERT_TRUE(list);
+        ASSERT_TRUE(waitUntil([&] {
+            for (const auto& s : made)
+                if (rowOf(s) < 0)
+                    return false;
+            return true;
+        }));
+        flush();
+    }
+    void close() {
+        delete window.data();
+        for (const auto& s : made)
+            if (!s->Deleted())
+                s->Delete(false, nullptr, false, false);
+        made.clear();
+        flush();
+    }
+    int rowOf(const std::shared_ptr<Session>& s) const {
+        for (int i = 0; i < list->ListCount(); ++i)
+            if (list->GetSession(i) == s)
+                return i;
+        return -1;
+    }
+    // The session's row selected alone, as a click leaves it.
+    void selectAlone(const std::shared_ptr<Session>& s) {
+        const int row = rowOf(s);
+        ASSERT_GE(row, 0);
+        list->setFocus();
+        list->clearSelection();
+        list->SetRowSelected(row, true);
+        QCoreApplication::processEvents();
+        list->ClickedRow = row;
+    }
+    // Its duration's hours or minutes highlighted.
+    void highlight(const std::shared_ptr<Session>& s, bool hours) {
+        ASSERT_NO_FATAL_FAILURE(selectAlone(s));
+        if (hours)
+            list->SetHighlightTimeHours(list->ClickedRow);
+        else
+            list->SetHighlightTimeMinutes(list->ClickedRow);
+        ASSERT_TRUE(list->myLittleArrows && list->myLittleArrows->isVisible());
+    }
+    // Each character as a key of the list, each delivered before the next.
+    void type(const QString& keys) {
+        for (const QChar c : keys) {
+            QTest::keyClicks(list, QString(c));
+            list->BCClicks->ProcessQueue(true);
+            flush();
+        }
+    }
+
+    QPointer<MainWindow> window;
+    SessionBox_o* list = nullptr;
+    std::vector<std::shared_ptr<Session>> made;  // shown by the window opened next
+};
+
+// C3: a decimal mark typed on one duration ("1,5", "1.5") is that
+// duration's fraction of an hour; a digit typed afterwards on the minutes of
+// another duration, or of the same one highlighted again, is that many
+// minutes, never a fraction of an hour left over from before.
+TEST_F(KeysTypedOnTheNextPart, ADecimalMarkTypedEarlierLeavesTheNextMinutesAlone) {
+    struct Row {
+        const char* name;
+        const char* locale;
+        bool firstOnHours;
+        const char* first;
+        bool nextOnSameRow;
+        const char* next;
+        int64_t firstSeconds;
+        int64_t nextSeconds;  // of the session typed on next
+    };
+    const Row rows[] = {
+        {"C3 \"1,5\" on A's hours in German, then \"7\" on B's minutes", "de_DE", true, "1,5", false, "7",
+         3600 + 1800, 7 * 60},
+        {"C3 \"1.5\" on A's minutes, then \"7\" on B's minutes", "en_GB", false, "1.5", false, "7", 3600 + 1800,
+         7 * 60},
+        {"C3 \"1.5\" on A's hours, then \"5\" on B's minutes", "en_GB", true, "1.5", false, "5", 3600 + 1800,
+         5 * 60},
+        {"C3 \"1.5\" on A's hours, then \"7\" on A's minutes highlighted again", "en_GB", true, "1.5", true, "7",
+         3600 + 1800, 3600 + 7 * 60},
+        {"C3 \"2.\" on A's hours left there, then \"7\" on B's minutes", "en_GB", true, "2.", false, "7",
+         2 * 3600 + 1800, 7 * 60},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QLocale::setDefault(QLocale(QString::fromLatin1(r.locale)));
+        app->Prefs->ShowDurationAs = 0;
+        auto a = add(wallClockDate(QDate(2026, 3, 10), QTime(1, 0)), 8 * 3600 + 1800, QStringLiteral("A"));
+        auto b = add(wallClockDate(QDate(2026, 3, 10), QTime(10, 0)), 45 * 60, QStringLiteral("B"));
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_NO_FATAL_FAILURE(highlight(a, r.firstOnHours));
+        type(QString::fromLatin1(r.first));
+        EXPECT_EQ(a->GetTimeUnrounded(), r.firstSeconds);
+        QTest::keyClick(list, Qt::Key_Escape);
+        flush();
+        const auto& next = r.nextOnSameRow ? a : b;
+        ASSERT_NO_FATAL_FAILURE(highlight(next, false));
+        type(QString::fromLatin1(r.next));
+        EXPECT_EQ(next->GetTimeUnrounded(), r.nextSeconds);
+        if (!r.nextOnSameRow)
+            EXPECT_EQ(a->GetTimeUnrounded(), r.firstSeconds);
+        EXPECT_EQ(localText(b->TheDate()), wallClockText(QDate(2026, 3, 10), QTime(10, 0)));
+        close();
+    }
+}
+
+// C3, decimal hours shown: a point left on one duration does not turn the
+// next duration's first digit into tenths of an hour ("5" is 0.05 hours,
+// three minutes, not half an hour).
+TEST_F(KeysTypedOnTheNextPart, ADecimalMarkLeftOnOneDurationInDecimalHoursLeavesTheNextAlone) {
+    QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+    app->Prefs->ShowDurationAs = 2;
+    auto a = add(wallClockDate(QDate(2026, 3, 10), QTime(1, 0)), 8 * 3600 + 1800, QStringLiteral("A"));
+    auto b = add(wallClockDate(QDate(2026, 3, 10), QTime(10, 0)), 45 * 60, QStringLiteral("B"));
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(highlight(a, true));
+    type(QStringLiteral("2."));
+    EXPECT_EQ(a->GetTimeUnrounded(), 2 * 3600 + 1800);  // its half hour stays
+    QTest::keyClick(list, Qt::Key_Escape);
+    flush();
+    ASSERT_NO_FATAL_FAILURE(highlight(b, false));
+    type(QStringLiteral("5"));
+    EXPECT_EQ(b->GetTimeUnrounded(), 3 * 60);
+    EXPECT_EQ(a->GetTimeUnrounded(), 2 * 3600 + 1800);
+}
+
+// C9, C10: an end hour typed earlier than the start is that hour of the next
+// day; an end typed on the day the clocks go back is the moment the wall
+// clock showed it, so the duration counts the hour lived twice.
+TEST_F(KeysTypedOnTheNextPart, AnEndHourTypedIsThatWallClockHour) {
+    QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+    app->Prefs->ShowDurationAs = 0;
+    // The day the zone's clocks go back (the autumn night of the matrix), or
+    // an ordinary day in a zone without one.
+    QDate autumn(2026, 10, 25);
+    for (const ClockEdge& e : ClockEdges())
+        if (QString::fromLatin1(e.name).startsWith(QStringLiteral("autumn night, first")))
+            autumn = localTextDateTime(QString::fromLatin1(e.at)).date();
+    struct Row {
+        const char* name;
+        QDate day;
+        QTime start;
+        int64_t seconds;
+        const char* typed;
+        QDate endDay;
+        QTime end;
+    };
+    const Row rows[] = {
+        {"C9 \"01\" on the end of 22:00-23:00", QDate(2026, 3, 10), QTime(22, 0), 3600, "01", QDate(2026, 3, 11),
+         QTime(1, 0)},
+        {"C9 \"23\" on the end of 22:00-23:00 keeps the day", QDate(2026, 3, 10), QTime(22, 0), 3600, "23",
+         QDate(2026, 3, 10), QTime(23, 0)},
+        {"C10 \"04\" on the end of 00:00-01:00 on the autumn night", autumn, QTime(0, 0), 3600, "04", autumn,
+         QTime(4, 0)},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        clock->setNow(wallClockMs(r.day, QTime(12, 0)));
+        auto s = add(wallClockDate(r.day, r.start), r.seconds, QStringLiteral("late"));
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_NO_FATAL_FAILURE(selectAlone(s));
+        list->ClickStartEndTime(1000, list->ClickedRow, int(list->ColumnList->StartEndTime), 5);
+        ASSERT_TRUE(list->myLittleArrows->isVisible());
+        type(QString::fromLatin1(r.typed));
+        const qint64 expected =
+            (wallClockMs(r.endDay, r.end) - wallClockMs(r.day, r.start)) / 1000;  // real seconds between
+        EXPECT_EQ(localText(s->TheDate()), wallClockText(r.day, r.start));
+        EXPECT_EQ(s->GetTimeUnrounded(), expected);
+        EXPECT_EQ(localText(s->GetEndTimeUnrounded()), wallClockText(r.endDay, r.end));
+        close();
+    }
+}
+
+// C15: a session deleted on the other computer while its minutes are
+// highlighted: a digit typed then changes no session, the one gone nor the
+// one beside it, and the gone one does not come back.
+TEST_F(KeysTypedOnTheNextPart, ADigitOnADurationDeletedMeanwhileChangesNothing) {
+    QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+    auto a = add(wallClockDate(QDate(2026, 3, 10), QTime(1, 0)), 8 * 3600 + 1800, QStringLiteral("A"));
+    auto b = add(wallClockDate(QDate(2026, 3, 10), QTime(10, 0)), 45 * 60, QStringLiteral("B"));
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(highlight(a, false));
+    a->Delete(false, nullptr, false, false);
+    flush();
+    type(QStringLiteral("5"));
+    EXPECT_TRUE(a->Deleted());
+    EXPECT_EQ(b->GetTimeUnrounded(), 45 * 60);
+    EXPECT_EQ(rowOf(a), -1);
+    EXPECT_GE(rowOf(b), 0);
+}
+
+// C19 and on: letters typed quickly on a highlighted category or project
+// (a user picking it "by typing") open one menu, not one stacked on another
+// for each letter typed before the first has shown.
+TEST_F(KeysTypedOnTheNextPart, LettersTypedOnAHighlightedCategoryOrProjectOpenOneMenu) {
+    QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+    newCategory(QStringLiteral("Design work"), Currency());
+    newCategory(QStringLiteral("Development"), Currency());
+    auto a = add(wallClockDate(QDate(2026, 3, 10), QTime(1, 0)), 3600, QStringLiteral("A"));
+    struct Row {
+        const char* name;
+        bool category;
+        const char* typed;
+    };
+    const Row rows[] = {
+        {"C19 \"de\" on the category", true, "de"},
+        {"C19 \"dev\" on the category", true, "dev"},
+        {"\"de\" on the project", false, "de"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_NO_FATAL_FAILURE(selectAlone(a));
+        RowHighlightList& parts = *list->UserRowHighlight;
+        parts.CurrentHighlight = r.category ? parts.Money : parts.LastLocation;
+        list->TabPressed(false);
+        ASSERT_EQ(parts.CurrentHighlight, r.category ? parts.Category : parts.Project);
+        // Every menu that shows is counted and closed.
+        int menus = 0;
+        QTimer closer;
+        closer.setInterval(5);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                ++menus;
+                menu->close();
+            }
+        });
+        closer.start();
+        // All keys before any menu has shown.
+        QTest::keyClicks(list, QString::fromLatin1(r.typed));
+        ASSERT_TRUE(waitUntil([&] { return menus > 0; }));
+        // A menu for a later letter would show as long after it as the
+        // first did after its own.
+        EXPECT_FALSE(waitUntil([&] { return menus > 1; }, 1000)) << menus << " menus showed";
+        closer.stop();
+        close();
+        a = add(wallClockDate(QDate(2026, 3, 10), QTime(1, 0)), 3600, QStringLiteral("A"));
+    }
+}
+
+// C21: the notes reached by Tab from the category: what is typed at once,
+// before the editor has placed its caret, and what is typed after it stand
+// in the order typed, ahead of the notes already there.
+TEST_F(KeysTypedOnTheNextPart, NotesTypedTheMomentTheEditorOpensKeepTheirOrder) {
+    QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+    struct Row {
+        const char* name;
+        const char* notes;
+        const char* notes_after;
+    };
+    const Row rows[] = {
+        {"C21 empty notes", "", "abcd"},
+        {"C21 notes already there", "old", "abcdold"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto a = add(wallClockDate(QDate(2026, 3, 10), QTime(1, 0)), 3600, QString::fromUtf8(r.notes));
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_NO_FATAL_FAILURE(selectAlone(a));
+        RowHighlightList& parts = *list->UserRowHighlight;
+        parts.CurrentHighlight = parts.Category;
+        QTest::keyClick(list, Qt::Key_Tab);
+        QPointer<ccMultiLineTextArea> editor = list->CommentEditingTextArea;
+        ASSERT_TRUE(editor);
+        // The first keys before any timer of the editor has run.
+        QTest::keyClicks(editor->taEdit(), QStringLiteral("ab"));
+        ASSERT_TRUE(waitUntil([&] { return !editor || editor->CaretPlaced; }));
+        ASSERT_TRUE(editor);
+        QTest::keyClicks(editor->taEdit(), QStringLiteral("cd"));
+        QTest::keyClick(editor->taEdit(), Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return !list->CommentEditingTextArea; }));
+        flush();
+        EXPECT_EQ(a->Comment().toStdString(), r.notes_after);
+        close();
+    }
+}
+
+// C22: two keys typed on a highlighted date or amount, the second before
+// the editor the first opened has shown: one calendar, one rate sheet, and
+// the rate sheet holds both digits ("25" is a rate of 25, not 5).
+TEST_F(KeysTypedOnTheNextPart, KeysTypedWhileAPartsEditorOpensOpenItOnce) {
+    QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+    auto a = add(wallClockDate(QDate(2026, 3, 10), QTime(1, 0)), 3600, QStringLiteral("A"));
+    struct Row {
+        const char* name;
+        bool money;
+    };
+    const Row rows[] = {
+        {"C22 \"25\" on the date", false},
+        {"C22 \"25\" on the amount", true},
+    };
+    const auto shown = [](auto* kind) {
+        int n = 0;
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->isVisible() && dynamic_cast<decltype(kind)>(w))
+                ++n;
+        return n;
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_NO_FATAL_FAILURE(selectAlone(a));
+        RowHighlightList& parts = *list->UserRowHighlight;
+        parts.CurrentHighlight = r.money ? parts.EndTimeAMPM : parts.Project;
+        list->TabPressed(false);
+        ASSERT_EQ(parts.CurrentHighlight, r.money ? parts.Money : parts.Date);
+        // Each key where the keyboard is at that moment, with no time for
+        // the editor to show between them.
+        for (const char* key : {"2", "5"}) {
+            QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : list;
+            QTest::keyClicks(at, QString::fromLatin1(key));
+        }
+        flush();
+        if (r.money) {
+            EXPECT_EQ(shown(static_cast<AdjustRate_w*>(nullptr)), 1);
+            for (QWidget* w : QApplication::allWidgets())
+                if (auto* sheet = dynamic_cast<AdjustRate_w*>(w); sheet && sheet->isVisible())
+                    EXPECT_EQ(sheet->Rate_f->text().toStdString(), "25");
+        } else {
+            EXPECT_EQ(shown(static_cast<CalendarWindow*>(nullptr)), 1);
+        }
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (dynamic_cast<CalendarWindow*>(w))
+                w->close();
+        close();
+        a = add(wallClockDate(QDate(2026, 3, 10), QTime(1, 0)), 3600, QStringLiteral("A"));
+    }
+}
+
+}  // namespace
