@@ -113,6 +113,39 @@ bool isExpenseEntry(const std::shared_ptr<Session>& session, const UIState* stat
     return (session && session->ExpenseAmount().raw() != 0) || (state && state->MainAreaShowingAddExpense);
 }
 
+// An entry typed in the add area and not yet committed whose placeholder went
+// with its project (deleted here, on the other computer or by a phone).
+bool typedEntryLostItsProject(const std::shared_ptr<Session>& session, const UIState* state) {
+    return session && session->Deleted() && session->Invisible() && state && state->MainAreaShowingAdd();
+}
+
+QString entryProjectGoneMessage(const std::shared_ptr<Session>& session) {
+    const auto project = session ? session->myProject() : nullptr;
+    return QStringLiteral("The project \u201C%1\u201D was deleted while this entry was being typed, so the entry "
+                          "was not added. Choose a project for it, then click Done.")
+        .arg(project ? project->GetName() : QString());
+}
+
+// A fresh placeholder in `project` holding what was typed into `lost`: its
+// day and times, length, notes, amount and team member. The category is the
+// project's default, as for any entry moved to another project.
+std::shared_ptr<Session> typedEntryIn(const std::shared_ptr<Session>& lost, const std::shared_ptr<Project>& project) {
+    auto entry = project->CreateInvisibleEmptySession();
+    if (!entry)
+        return entry;
+    entry->Freeze = true;
+    entry->SetTheDate(lost->TheDate());
+    entry->SetTime(lost->GetTimeUnrounded());
+    entry->SetComment(lost->Comment());
+    entry->SetExpenseAmount(lost->ExpenseAmount());
+    entry->SetExpenseIncludesTax(lost->ExpenseIncludesTax());
+    entry->SetTicked(lost->Ticked());
+    if (const auto member = LiveRecord::Of(lost->Employee()))
+        entry->SetEmployeeField(member);
+    entry->Freeze = false;
+    return entry;
+}
+
 }  // namespace
 
 // The window as a sync observer: the controller holds observers weakly, so
@@ -389,6 +422,25 @@ void MainWindow::SetCurrentProject(const std::shared_ptr<Project>& project) {
             Debug::Warning(QStringLiteral("ProjectWin.SetCurrentProject received nil project"), 2);
             return;
         }
+        // A typed entry whose project went before Done waits for the user to
+        // choose its project. The project the menu falls back on by itself
+        // is only shown: the entry would bill whichever client comes first.
+        if (typedEntryLostItsProject(mCurrentSession, mUIState.data())) {
+            const auto live = LiveRecord::Of(project);
+            if (!live)
+                return;
+            CurrentProject = live;
+            if (MainProjectsMenu()->PassingOnAChoice()) {
+                const bool editing = mUIState->MainAreaIsEditing;
+                if (auto entry = typedEntryIn(mCurrentSession, live)) {
+                    SetCurrentSession(entry);
+                    mUIState->MainAreaIsEditing = editing;
+                    entry->Update(false, false, std::nullopt, false);
+                }
+            }
+            SetTitle(QString());
+            return;
+        }
         if (project == CurrentProject)
             return;
         // A timing or paused session is not moved to another project by the
@@ -418,6 +470,10 @@ void MainWindow::SetCurrentCategory(const std::shared_ptr<Category>& category) {
             return;
         }
         if (mCurrentSession && mCurrentSession->IsTiming())
+            return;
+        // The category of a typed entry whose project went follows the
+        // project the user chooses for it.
+        if (typedEntryLostItsProject(mCurrentSession, mUIState.data()))
             return;
         if (mCurrentSession && mCurrentSession->Deleted())
             CreateEmptySession();
@@ -692,7 +748,7 @@ void MainWindow::SessionChanged() {
             StartTiming(std::shared_ptr<Session>());
         if (mPaused && session->IsTiming())
             Resume(mCurrentSession);
-        if (session->Deleted())
+        if (session->Deleted() && !typedEntryLostItsProject(session, mUIState.data()))
             CreateEmptySession();
     });
 }
@@ -733,6 +789,12 @@ QString MainWindow::ExpensePermissionMessage() {
 
 void MainWindow::AddSessionFromUI() {
     const auto session = mCurrentSession;
+    // Nothing is added and nothing typed is dropped: the entry stays in the
+    // area until the user has chosen a project for it.
+    if (typedEntryLostItsProject(session, mUIState.data())) {
+        UserDialogs::instance().Message(entryProjectGoneMessage(session));
+        return;
+    }
     if (session && session->IsExpense()) {
         App* app = App::instance();
         const auto me = app && app->EmployeeKeeper ? app->EmployeeKeeper->GetCurrentEmployee() : nullptr;
@@ -754,6 +816,10 @@ void MainWindow::AddSessionFromUI() {
 
 void MainWindow::AddAnother() {
     logged("MainWindow.AddAnother", 3, [&] {
+        if (typedEntryLostItsProject(mCurrentSession, mUIState.data())) {
+            AddSessionFromUI();
+            return;
+        }
         const auto last = mCurrentSession;
         const bool expense = isExpenseEntry(last, mUIState);
         const auto project = last ? last->myProject() : nullptr;

@@ -462,7 +462,12 @@ void ProjectsMenu_o::Event_Change() {
         mShown = std::move(project);
         mShownCommand = kNoCommand;
     }
+    const bool outer = mPassingOnAChoice;
+    mPassingOnAChoice = true;
+    QPointer<ProjectsMenu_o> self(this);
     ChangedCheckBody();
+    if (self)
+        mPassingOnAChoice = outer;
 }
 
 bool ProjectsMenu_o::ChangedCheckHeaders() {

@@ -112,6 +112,10 @@ public:
     bool ShowExtras = false;
     bool ShowMultiple = false;
     bool Killed() const { return mKilled; }
+    // A row chosen (Event_Change) is being handed to the responder: false
+    // while the popup falls back on another project by itself, after the
+    // project it showed went.
+    bool PassingOnAChoice() const { return mPassingOnAChoice; }
     ProjectMenuResponder* myResponder() const { return mResponder; }
     std::shared_ptr<Session> theSession() const { return mSession; }
 
@@ -158,6 +162,7 @@ private:
     // Set while a change of the selection was handled and its activation
     // (the same user action) has not arrived yet.
     bool mChangeHandled = false;
+    bool mPassingOnAChoice = false;
     std::shared_ptr<FunctionListener> mListener;
     std::shared_ptr<ProjectsMenu_o*> mSelf;
     // The rows as Update last made them: "Multiple Projects..." and its

@@ -3,8 +3,10 @@
 // deleted, the timer's category deleted, a twin project of the same name put
 // before the window, the project of a typed entry merged or deleted before
 // Done. The timed or typed work ends where the change put it, never in a
-// record that is gone, in memory and in the saved file.
+// record that is gone, in memory and in the saved file; an entry whose
+// project was deleted waits in the window for the user to choose one.
 #include "tests/app/main/EntryFieldsFixture.h"
+#include "tests/app/main/PhonePass.h"
 #include "tests/support/QtPrinters.h"
 
 #include "core/changes/DataToFromSync.h"
@@ -12,6 +14,7 @@
 #include "model/category/Category.h"
 #include "model/stores/Stores.h"
 #include "sync/cloud/DravikBase.h"
+#include "ui/main/MainDurationEditing.h"
 
 namespace {
 
@@ -47,6 +50,13 @@ protected:
         auto p = std::make_shared<Project>(QString::fromUtf8(name), QString());
         app->ProjectKeeper->AddNewProject(p, true, false);
         return p;
+    }
+    // A paired phone's pass that deletes the project.
+    void phoneDeletes(const std::shared_ptr<Project>& project) {
+        app->Prefs->WinPrefsSyncWifi = true;
+        const QByteArray when = PhoneMoment(60);
+        ASSERT_NO_FATAL_FAILURE(
+            PhonePass(*app, when, QByteArray(), "<o uid=\"" + project->UID().toUtf8() + "\" date=\"" + when + "\"/>"));
     }
     void reopenWithDesign() {
         closeWindows();
@@ -206,7 +216,7 @@ TEST_F(TheRecordsOfARunningTimerGo, ATwinProjectPutBeforeTheWindowLeavesTheTimer
 // merged into Beta, or deleted, here or on the other computer. Done keeps
 // the entry in a project that is there (Beta after the merge), never in the
 // deleted Design, and the saved file holds it.
-enum class ProjectGoes { Merged, DeletedHere, DeletedThere };
+enum class ProjectGoes { Merged, DeletedHere, DeletedThere, DeletedByPhone };
 
 class AnEntrysProjectGoes : public TheRecordsOfARunningTimerGo {
 protected:
@@ -226,6 +236,7 @@ protected:
             app->Dravik->MyBroadcaster->AddToQueue(QVariant::fromValue(row), nullptr, QString());
             break;
         }
+        case ProjectGoes::DeletedByPhone: ASSERT_NO_FATAL_FAILURE(phoneDeletes(gone)); break;
         }
         deliver();
         ASSERT_TRUE(w->CurrentSession());
@@ -262,15 +273,174 @@ TEST_F(AnEntrysProjectGoes, BeforeDoneTheEntryIsKeptWhereItsProjectWent) {
     }
 }
 
-// C9, C10 deleted: the project deleted in this program's project manager or
-// on the other computer while the entry waits. A user meets Done beeping and
-// the ten minutes typed thrown away. Left disabled: which live project such
-// an entry should go to (or whether the window should keep it and ask for
-// one) is not settled, and a project picked at random would bill the wrong
-// client.
-TEST_F(AnEntrysProjectGoes, DISABLED_DeletedBeforeDoneTheEntryIsKept) {
-    typeGoAndDone(ProjectGoes::DeletedHere, "");
-    typeGoAndDone(ProjectGoes::DeletedThere, "");
+// C1, C2, C8 (C9, C10 deleted of the round before): ten minutes and notes
+// typed on Design; Design is deleted in this program's project manager or
+// on the other computer before Done (or Done and add more). Nothing is
+// added, to the project the menu fell back on or anywhere, and the user is
+// told why; the entry stays in the area as typed. Once the user chooses a
+// project for it, Done adds it there, notes and all, and the file keeps it.
+TEST_F(AnEntrysProjectGoes, DeletedBeforeDoneTheEntryWaitsForAProjectChosen) {
+    const struct {
+        const char* name;
+        ProjectGoes how;
+        bool addMore;
+        const char* chosen;  // "": the project the menu shows after the deletion, chosen again
+    } rows[] = {
+        {"deleted here, Done, Gamma chosen", ProjectGoes::DeletedHere, false, "Gamma"},
+        {"deleted there, Done, Gamma chosen", ProjectGoes::DeletedThere, false, "Gamma"},
+        {"deleted by the phone, Done, Gamma chosen", ProjectGoes::DeletedByPhone, false, "Gamma"},
+        {"deleted here, Done and add more, Gamma chosen", ProjectGoes::DeletedHere, true, "Gamma"},
+        {"deleted here, Done, the shown project chosen", ProjectGoes::DeletedHere, false, ""},
+    };
+    const QString typedNotes = QStringLiteral("review & <b>\u00A0x\r\ny");
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_NO_FATAL_FAILURE(reopenWithDesign());
+        addProject("Beta");
+        addProject("Gamma");
+        ASSERT_NO_FATAL_FAILURE(entryAt("2026-06-10 12:00:00 +02:00", "2026-06-10 10:00:00 +02:00", 600));
+        entry->SetComment(typedNotes);
+        entry->Update(false, false, std::nullopt, false);
+        deliver();
+        const auto gone = design;
+        if (r.how == ProjectGoes::DeletedHere) {
+            app->ProjectKeeper->Delete(gone, std::nullopt, true, nullptr);
+        } else if (r.how == ProjectGoes::DeletedByPhone) {
+            ASSERT_NO_FATAL_FAILURE(phoneDeletes(gone));
+        } else {
+            auto row = std::make_shared<DataToFromSync>(QStringLiteral("Project"), true);
+            row->AddDataPublic("guid", gone->UID());
+            app->Dravik->MyBroadcaster->AddToQueue(QVariant::fromValue(row), nullptr, QString());
+        }
+        deliver();
+        ASSERT_TRUE(gone->Deleted());
+        auto added = [&] {
+            std::vector<std::shared_ptr<Session>> found;
+            for (const auto& s : app->SessionKeeper->GetAllSessions())
+                if (s && !s->Deleted() && !s->Invisible())
+                    found.push_back(s);
+            return found;
+        };
+        dialogs.asked.clear();
+        if (r.addMore)
+            w->bDoneAddMore_ButtonPushed();
+        else
+            w->bDone_ButtonPushed();
+        deliver();
+        EXPECT_TRUE(added().empty()) << "added to " << added().front()->myProject()->Name().toStdString();
+        ASSERT_EQ(dialogs.asked.size(), 1);
+        EXPECT_TRUE(dialogs.asked.front().contains(QStringLiteral("Design")) &&
+                    dialogs.asked.front().contains(QStringLiteral("deleted")))
+            << dialogs.asked.front().toStdString();
+        EXPECT_TRUE(w->TheUIState()->MainAreaShowingAdd()) << "the entry's area closed";
+        ASSERT_TRUE(w->CurrentSession());
+        EXPECT_EQ(w->CurrentSession()->GetTimeUnrounded(), 600);
+        EXPECT_EQ(w->CurrentSession()->Comment(), typedNotes);
+
+        auto* menu = w->MainProjectsMenu();
+        const QString chosen = *r.chosen ? QString::fromLatin1(r.chosen) : menu->Text();
+        ASSERT_NE(chosen, QStringLiteral("Design"));
+        ASSERT_TRUE(menu->Choose(chosen));
+        deliver();
+        dialogs.asked.clear();
+        w->bDone_ButtonPushed();
+        deliver();
+        EXPECT_TRUE(dialogs.asked.isEmpty()) << dialogs.asked.join(QLatin1Char('/')).toStdString();
+        const auto now = added();
+        ASSERT_EQ(now.size(), 1u);
+        const auto kept = now.front();
+        EXPECT_EQ(kept->myProject()->Name(), chosen);
+        EXPECT_EQ(kept->Comment(), typedNotes);
+        EXPECT_EQ(localText(kept->TheDate()), QStringLiteral("2026-06-10 10:00:00 +02:00"));
+        EXPECT_EQ(inTheSavedFile(kept->UID), chosen + QStringLiteral("|No Category|600"));
+    }
+}
+
+// C7: an expense of 12.50 typed on Design, its amount left, and Design
+// deleted before Done. Done adds no expense and says why; once Gamma is
+// chosen, Done adds the 12.50 expense to Gamma, and the file keeps it.
+TEST_F(AnEntrysProjectGoes, DeletedBeforeDoneTheExpenseWaitsForAProjectChosen) {
+    ASSERT_NO_FATAL_FAILURE(reopenWithDesign());
+    addProject("Gamma");
+    ASSERT_NO_FATAL_FAILURE(windowAt("2026-06-10 12:00:00 +02:00"));
+    ASSERT_TRUE(w->FileNewExpense_Action());
+    auto* amount = w->ControlAs<MainDurationEditing>(QStringLiteral("tfDurationEditing"));
+    ASSERT_TRUE(waitUntil([&] { return amount->isVisible() && amount->hasFocus(); }));
+    RetypeText(amount, QStringLiteral("12.50"));
+    QTest::keyClick(amount, Qt::Key_Tab);
+    ASSERT_TRUE(waitUntil([&] { return w->CurrentSession()->ExpenseAmount() == Currency::fromCents(1250); }));
+    app->ProjectKeeper->Delete(design, std::nullopt, true, nullptr);
+    deliver();
+    auto expenses = [&] {
+        std::vector<std::shared_ptr<Session>> found;
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            if (s && !s->Deleted() && !s->Invisible() && s->ExpenseAmount().raw() != 0)
+                found.push_back(s);
+        return found;
+    };
+    dialogs.asked.clear();
+    w->bDone_ButtonPushed();
+    deliver();
+    EXPECT_TRUE(expenses().empty());
+    EXPECT_EQ(dialogs.asked.size(), 1);
+    EXPECT_TRUE(w->TheUIState()->MainAreaShowingAddExpense);
+    ASSERT_TRUE(w->MainProjectsMenu()->Choose(QStringLiteral("Gamma")));
+    deliver();
+    w->bDone_ButtonPushed();
+    deliver();
+    const auto now = expenses();
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_TRUE(now.front()->IsExpense());
+    EXPECT_EQ(now.front()->myProject()->Name(), QStringLiteral("Gamma"));
+    EXPECT_EQ(now.front()->ExpenseAmount(), Currency::fromCents(1250));
+    const QString uid = now.front()->UID;
+    EXPECT_TRUE(inTheSavedFile(uid).startsWith(QStringLiteral("Gamma|")));
+    const auto back = app->SessionKeeper->GetSession(uid);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->ExpenseAmount(), Currency::fromCents(1250));
+}
+
+// C5, C9: what stays as before beside the mend. A twin project "design"
+// deleted while the entry is typed on "Design" leaves the entry alone: Done
+// adds it to "Design" without a word. Cancel after Design's deletion closes
+// the area with nothing added and leaves the window on a project that is
+// there.
+TEST_F(AnEntrysProjectGoes, ATwinsDeletionOrCancelBesideTheEntry) {
+    const struct {
+        const char* name;
+        bool twin;     // the twin "design" goes (else Design itself)
+        bool cancel;   // Cancel (else Done)
+        int added;     // sessions added
+    } rows[] = {
+        {"the twin deleted, Done", true, false, 1},
+        {"Design deleted, Cancel", false, true, 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_NO_FATAL_FAILURE(reopenWithDesign());
+        auto twin = addProject("design");
+        ASSERT_NO_FATAL_FAILURE(entryAt("2026-06-10 12:00:00 +02:00", "2026-06-10 10:00:00 +02:00", 600));
+        deliver();
+        const QString uid = entry->UID;
+        app->ProjectKeeper->Delete(r.twin ? twin : design, std::nullopt, true, nullptr);
+        deliver();
+        dialogs.asked.clear();
+        if (r.cancel)
+            w->bCancel_ButtonPushed();
+        else
+            w->bDone_ButtonPushed();
+        deliver();
+        EXPECT_TRUE(dialogs.asked.isEmpty()) << dialogs.asked.join(QLatin1Char('/')).toStdString();
+        int added = 0;
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            added += s && !s->Deleted() && !s->Invisible() ? 1 : 0;
+        EXPECT_EQ(added, r.added);
+        EXPECT_TRUE(w->TheUIState()->MainAreaShowingNothingTiming());
+        ASSERT_TRUE(w->CurrentSession());
+        EXPECT_TRUE(LiveRecord::IsLive(w->CurrentSession()->myProject()));
+        if (r.added)
+            EXPECT_EQ(inTheSavedFile(uid), QStringLiteral("Design|No Category|600"));
+    }
 }
 
 }  // namespace
