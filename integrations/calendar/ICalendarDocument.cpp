@@ -21,26 +21,11 @@ bool isItem(icalcomponent* c) {
     return k == ICAL_VEVENT_COMPONENT || k == ICAL_VTODO_COMPONENT;
 }
 
-// The moment a wall-clock time (seconds as if it were UTC) stands for, given
-// the offset in force at each moment, as calendar files mean it: a time the
-// clocks show twice (the night they go back) is its first showing, and a time
-// they skip (the night they go forward) is read at the offset before the
-// change. Other programs write such times meaning that; libical's own
-// conversion takes the second showing and the offset after the gap.
-template <typename OffsetAt>
-qint64 firstShowing(qint64 wall, const OffsetAt& offsetAt) {
-    std::optional<qint64> first;
-    for (const qint64 probe : {wall - 86400, wall, wall + 86400}) {
-        const qint64 moment = wall - qint64(offsetAt(probe));
-        if (qint64(offsetAt(moment)) == wall - moment && (!first || moment < *first))
-            first = moment;
-    }
-    return first ? *first : wall - qint64(offsetAt(wall - 86400));
-}
-
-// The moment of a wall-clock time of the computer's own zone.
+// The local offset at a wall-clock time given as if it were UTC.
 qint64 localFromWall(qint64 wall) {
-    return firstShowing(wall, [](qint64 moment) { return Clock::localOffsetAt(moment); });
+    const int first = Clock::localOffsetAt(wall);
+    const int second = Clock::localOffsetAt(wall - first);
+    return wall - second;
 }
 
 qint64 wallSeconds(const icaltimetype& t) {
@@ -53,24 +38,18 @@ qint64 wallSeconds(const icaltimetype& t) {
     return static_cast<qint64>(icaltime_as_timet(fields));
 }
 
-icaltimetype utcTime(qint64 moment) {
-    return icaltime_from_timet_with_zone(static_cast<time_t>(moment), 0, icaltimezone_get_utc_timezone());
-}
-
 qint64 toMoment(const icaltimetype& t) {
     if (t.is_date)
         return localFromWall(wallSeconds(t));
     if (icaltime_is_utc(t))
         return static_cast<qint64>(icaltime_as_timet(t));
-    if (t.zone) {
-        auto* zone = const_cast<icaltimezone*>(t.zone);
-        return firstShowing(wallSeconds(t), [zone](qint64 moment) {
-            icaltimetype u = utcTime(moment);
-            int daylight = 0;
-            return icaltimezone_get_utc_offset_of_utc_time(zone, &u, &daylight);
-        });
-    }
+    if (t.zone)
+        return static_cast<qint64>(icaltime_as_timet_with_zone(t, t.zone));
     return localFromWall(wallSeconds(t));
+}
+
+icaltimetype utcTime(qint64 moment) {
+    return icaltime_from_timet_with_zone(static_cast<time_t>(moment), 0, icaltimezone_get_utc_timezone());
 }
 
 icaltimetype localDate(qint64 moment) {
@@ -619,18 +598,11 @@ void ICalendarDocument::SetMoment(icalcomponent* c, int propertyKind, const std:
         // The wall-clock fields of that zone, written as they are: the
         // TZID parameter (the file's own text) says which zone they are in.
         t = icaltime_from_timet_with_zone(static_cast<time_t>(*moment), 0, const_cast<icaltimezone*>(zone));
+        t.zone = nullptr;
         zoned = true;
     } else if (floating) {
         t = timeLike(form, *moment);
     }
-    // The second showing of a wall time the clocks show twice would be read
-    // back as the first, an hour early: that moment goes in GMT instead.
-    if ((zoned || floating) && toMoment(t) != *moment) {
-        t = utcTime(*moment);
-        zoned = false;
-    }
-    if (zoned)
-        t.zone = nullptr;
     icalproperty* p = newTimeProperty(kind, t);
     if (!p)
         return;
