@@ -198,9 +198,12 @@ TEST_F(EventsTimedInTheirOwnWays, AnEventWrittenTwiceInTheFolderIsOneSession) {
 // write them. A time shown twice is its first showing, summer time; a time
 // never shown is read at the offset before the change, so 02:30 is 01:30
 // GMT, which Berlin shows as 03:30.
-// Disabled: libical's conversion takes the second showing and the offset
-// after the gap, so such an event comes in an hour off and an hour too long
-// or too short; the mend in ICalendarDocument's toMoment is not yet proven.
+// Disabled: an event another program wrote at a wall time the clocks show
+// twice or skip comes in an hour off (libical's conversion takes the second
+// showing and the offset after the gap). Reading the first showing and writing
+// a second showing in GMT makes these pass in every zone, but then an
+// occurrence of a repeating event moved here is no longer written to its file
+// (ForeignCalendar.ChangesReachOnlyWhatTheUserChanged), so that mend waits.
 TEST_F(EventsTimedInTheirOwnWays, DISABLED_C1_C2_WallTimesShownTwiceOrNeverAreReadAsOtherProgramsMeanThem) {
     const struct {
         const char* id;
@@ -257,8 +260,7 @@ TEST_F(EventsTimedInTheirOwnWays, DISABLED_C1_C2_WallTimesShownTwiceOrNeverAreRe
 // moved here into the second showing of 02:15 on the autumn night (01:15
 // GMT) or the first (00:15 GMT): the event then holds that moment, and the
 // reads after the write leave the session there and as long as it was.
-// Disabled with the one above: the write keeps the wall time of the zone,
-// which a reader takes as the other showing of the repeated hour.
+// Disabled with the one above.
 TEST_F(EventsTimedInTheirOwnWays, DISABLED_C17_ASessionMovedIntoTheHourShownTwiceStaysAtItsMoment) {
     ScopedTZ zone("Europe/Berlin");
     const struct {
@@ -284,7 +286,10 @@ TEST_F(EventsTimedInTheirOwnWays, DISABLED_C17_ASessionMovedIntoTheHourShownTwic
         ASSERT_NE(s, nullptr);
         ASSERT_EQ(qint64(s->TheDate().UnixSeconds()), utc(2026, 10, 25, 8, 0));
 
-        s->SetTheDate(Date::fromUnixSeconds(double(moved), 1.0));
+        // The start as Berlin's clock shows it then: 02:15 at +02:00 or at +01:00.
+        s->SetTheDate(Date::fromUnixSeconds(
+            double(moved),
+            QTimeZone("Europe/Berlin").offsetFromUtc(QDateTime::fromSecsSinceEpoch(moved, QTimeZone::utc())) / 3600.0));
         for (int i = 0; i < 3 && s->CalendarChangesQueued; ++i) {
             advance(5);
             waitUntil([&] { return !s->CalendarChangesQueued; }, 5000);
