@@ -5,9 +5,11 @@
 #include <libical/ical.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -21,11 +23,36 @@ bool isItem(icalcomponent* c) {
     return k == ICAL_VEVENT_COMPONENT || k == ICAL_VTODO_COMPONENT;
 }
 
-// The local offset at a wall-clock time given as if it were UTC.
-qint64 localFromWall(qint64 wall) {
-    const int first = Clock::localOffsetAt(wall);
-    const int second = Clock::localOffsetAt(wall - first);
-    return wall - second;
+// The offset (seconds east of GMT) in force at a moment.
+using OffsetAt = std::function<qint64(qint64)>;
+
+// The moments a wall-clock time (seconds as if it were UTC) stands for, given
+// the offset in force at each moment, earliest first: two where the clocks
+// show it twice (the night they go back), none where they skip it (the night
+// they go forward).
+std::vector<qint64> showings(qint64 wall, const OffsetAt& offsetAt) {
+    std::vector<qint64> found;
+    for (const qint64 probe : {wall - 86400, wall, wall + 86400}) {
+        const qint64 moment = wall - offsetAt(probe);
+        if (offsetAt(moment) == wall - moment && std::find(found.begin(), found.end(), moment) == found.end())
+            found.push_back(moment);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// The moment a wall-clock time stands for as calendar files mean it: a time
+// the clocks show twice is its first showing, and a time they skip is read at
+// the offset before the change. Other programs write such times meaning that;
+// libical's own conversion takes the second showing and the offset after the
+// gap.
+qint64 firstShowing(qint64 wall, const OffsetAt& offsetAt) {
+    const std::vector<qint64> found = showings(wall, offsetAt);
+    return found.empty() ? wall - offsetAt(wall - 86400) : found.front();
+}
+
+qint64 localOffsetAt(qint64 moment) {
+    return Clock::localOffsetAt(moment);
 }
 
 qint64 wallSeconds(const icaltimetype& t) {
@@ -38,18 +65,27 @@ qint64 wallSeconds(const icaltimetype& t) {
     return static_cast<qint64>(icaltime_as_timet(fields));
 }
 
-qint64 toMoment(const icaltimetype& t) {
-    if (t.is_date)
-        return localFromWall(wallSeconds(t));
-    if (icaltime_is_utc(t))
-        return static_cast<qint64>(icaltime_as_timet(t));
-    if (t.zone)
-        return static_cast<qint64>(icaltime_as_timet_with_zone(t, t.zone));
-    return localFromWall(wallSeconds(t));
-}
-
 icaltimetype utcTime(qint64 moment) {
     return icaltime_from_timet_with_zone(static_cast<time_t>(moment), 0, icaltimezone_get_utc_timezone());
+}
+
+// The offsets of the zone a wall-clock time is in: its own, else (a floating
+// time or a date) the computer's.
+OffsetAt offsetsOf(const icaltimetype& t) {
+    if (t.is_date || !t.zone)
+        return localOffsetAt;
+    auto* zone = const_cast<icaltimezone*>(t.zone);
+    return [zone](qint64 moment) -> qint64 {
+        icaltimetype u = utcTime(moment);
+        int daylight = 0;
+        return icaltimezone_get_utc_offset_of_utc_time(zone, &u, &daylight);
+    };
+}
+
+qint64 toMoment(const icaltimetype& t) {
+    if (!t.is_date && icaltime_is_utc(t))
+        return static_cast<qint64>(icaltime_as_timet(t));
+    return firstShowing(wallSeconds(t), offsetsOf(t));
 }
 
 icaltimetype localDate(qint64 moment) {
@@ -598,11 +634,21 @@ void ICalendarDocument::SetMoment(icalcomponent* c, int propertyKind, const std:
         // The wall-clock fields of that zone, written as they are: the
         // TZID parameter (the file's own text) says which zone they are in.
         t = icaltime_from_timet_with_zone(static_cast<time_t>(*moment), 0, const_cast<icaltimezone*>(zone));
-        t.zone = nullptr;
+        // libical leaves such a time marked as UTC; it is the zone's.
+        t.zone = zone;
         zoned = true;
     } else if (floating) {
         t = timeLike(form, *moment);
     }
+    // A wall time the clocks show twice goes in GMT, whichever showing it is:
+    // the second would be read back here as the first, an hour early, and
+    // other readers take either showing.
+    if ((zoned || floating) && showings(wallSeconds(t), offsetsOf(t)) != std::vector<qint64>{*moment}) {
+        t = utcTime(*moment);
+        zoned = false;
+    }
+    if (zoned)
+        t.zone = nullptr;
     icalproperty* p = newTimeProperty(kind, t);
     if (!p)
         return;

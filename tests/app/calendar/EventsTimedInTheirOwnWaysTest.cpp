@@ -198,13 +198,7 @@ TEST_F(EventsTimedInTheirOwnWays, AnEventWrittenTwiceInTheFolderIsOneSession) {
 // write them. A time shown twice is its first showing, summer time; a time
 // never shown is read at the offset before the change, so 02:30 is 01:30
 // GMT, which Berlin shows as 03:30.
-// Disabled: an event another program wrote at a wall time the clocks show
-// twice or skip comes in an hour off (libical's conversion takes the second
-// showing and the offset after the gap). Reading the first showing and writing
-// a second showing in GMT makes these pass in every zone, but then an
-// occurrence of a repeating event moved here is no longer written to its file
-// (ForeignCalendar.ChangesReachOnlyWhatTheUserChanged), so that mend waits.
-TEST_F(EventsTimedInTheirOwnWays, DISABLED_C1_C2_WallTimesShownTwiceOrNeverAreReadAsOtherProgramsMeanThem) {
+TEST_F(EventsTimedInTheirOwnWays, C1_C2_WallTimesShownTwiceOrNeverAreReadAsOtherProgramsMeanThem) {
     const struct {
         const char* id;
         qint64 now;
@@ -260,8 +254,7 @@ TEST_F(EventsTimedInTheirOwnWays, DISABLED_C1_C2_WallTimesShownTwiceOrNeverAreRe
 // moved here into the second showing of 02:15 on the autumn night (01:15
 // GMT) or the first (00:15 GMT): the event then holds that moment, and the
 // reads after the write leave the session there and as long as it was.
-// Disabled with the one above.
-TEST_F(EventsTimedInTheirOwnWays, DISABLED_C17_ASessionMovedIntoTheHourShownTwiceStaysAtItsMoment) {
+TEST_F(EventsTimedInTheirOwnWays, C17_ASessionMovedIntoTheHourShownTwiceStaysAtItsMoment) {
     ScopedTZ zone("Europe/Berlin");
     const struct {
         qint64 moved;

@@ -11,9 +11,6 @@
 
 #include <QTimeZone>
 
-// Disabled: these events come in an hour off, and a session moved to the
-// second showing of a repeated hour is written back as the first, as in
-// EventsTimedInTheirOwnWays.DISABLED_C1_C2_ and DISABLED_C17_.
 namespace {
 
 const QByteArray kBerlinZone =
@@ -67,7 +64,7 @@ protected:
 // repeated hour is read as its first showing (summer time) and its missing
 // hour at the offset before the change, so the session starts when the
 // person who typed the time meant and lasts as long as that.
-TEST_F(WallTimesOnTheNightsTheClocksChange, DISABLED_FloatingTimesInTheHourShownTwiceOrNeverAreTheFirstShowing) {
+TEST_F(WallTimesOnTheNightsTheClocksChange, FloatingTimesInTheHourShownTwiceOrNeverAreTheFirstShowing) {
     const struct {
         const char* id;
         const char* zone;
@@ -113,7 +110,7 @@ TEST_F(WallTimesOnTheNightsTheClocksChange, DISABLED_FloatingTimesInTheHourShown
 // times, moved here to either showing of the repeated hour or next to the
 // missing one: the event file then holds that moment for other readers, and
 // the reads after the write leave the session where it was put.
-TEST_F(WallTimesOnTheNightsTheClocksChange, DISABLED_ASessionMovedNextToTheChangeStaysAtItsMomentInAWallTimeEvent) {
+TEST_F(WallTimesOnTheNightsTheClocksChange, ASessionMovedNextToTheChangeStaysAtItsMomentInAWallTimeEvent) {
     const struct {
         const char* id;
         const char* zone;
@@ -182,7 +179,7 @@ TEST_F(WallTimesOnTheNightsTheClocksChange, DISABLED_ASessionMovedNextToTheChang
 // C14, C16: while the program is closed another program moves a known event
 // into Berlin's repeated hour and adds a new one there; at the next start
 // both sessions stand at the first showing, as long as the events are.
-TEST_F(WallTimesOnTheNightsTheClocksChange, DISABLED_EventsMovedOrAddedIntoTheRepeatedHourWhileClosedComeInAtTheFirstShowing) {
+TEST_F(WallTimesOnTheNightsTheClocksChange, EventsMovedOrAddedIntoTheRepeatedHourWhileClosedComeInAtTheFirstShowing) {
     ScopedTZ zone("Europe/Berlin");
     makeShed();
     clock->setNow(utc(2026, 10, 24, 12, 0) * 1000);
