@@ -65,6 +65,9 @@ TEST_F(TheIdleWindowWhenManyChangesWait, TheWindowLeavesTheProjectThatWent) {
             s->Update(false, false, std::nullopt, false);
         }
         app->ProjectKeeper->Delete(gone, std::nullopt, true, nullptr);
+        const int waiting = CallLater::WaitingCount();
+        if (r.ownSessions + r.betaEdited > 101)
+            EXPECT_GT(waiting, 101) << "the case needs more calls waiting than are made one by one";
         EXPECT_TRUE(waitUntil([&] { return w->CurrentProject && LiveRecord::IsLive(w->CurrentProject); }, 3000))
             << "the window stands on a project that is there";
         ASSERT_TRUE(w->CurrentProject);
