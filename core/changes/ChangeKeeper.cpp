@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"
 #include "core/changes/ChangeSnapshotSource.h"
+#include "core/changes/DataToFromSync.h"
 #include "core/changes/PlaceholderNames.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/ThreadKeeper.h"
@@ -36,6 +37,23 @@ bool travels(const SyncableDataPtr& item) {
     if (item->SyncKind() == SyncableKind::Session && item->SyncInvisible())
         return false;
     return !PlaceholderNames::IsPlaceholder(item->SyncKind(), item->SyncName());
+}
+
+// The key a change waits under. A project-category link's UID is its
+// project's UID run together with its category's, so project "7" with
+// category "77" and project "77" with category "7" share one: the link's
+// key keeps the two apart, by the length of the project's UID.
+QString waitingKeyOf(SyncableData& item, const QString& uid) {
+    if (item.SyncKind() == SyncableKind::ProjectAvailableCategory)
+        if (const std::shared_ptr<DataToFromSync> row = item.SyncExport()) {
+            const auto& values = *row->GetPublicData();
+            const QString project = values.value(QStringLiteral("project_guid")).toString();
+            const QString category = values.value(QStringLiteral("category_guid")).toString();
+            return ChangeKeeper::WaitingKey(SyncableKind::ProjectAvailableCategory,
+                                            QString::number(project.size()) + QLatin1Char(':') + project +
+                                                category);
+        }
+    return ChangeKeeper::WaitingKey(item.SyncKind(), uid);
 }
 
 }  // namespace
@@ -83,7 +101,7 @@ void ChangeKeeper::AddChangedItem(const SyncableDataPtr& item, bool updateForClo
         if (now)
             mBroadcaster->BroadcastNow(value, sender);
         else
-            mBroadcaster->Broadcast(value, sender, WaitingKey(item->SyncKind(), uid));
+            mBroadcaster->Broadcast(value, sender, waitingKeyOf(*item, uid));
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("ChangeKeeper.AddChangedItem"), 3, &e);
     }
@@ -106,9 +124,10 @@ void ChangeKeeper::DeregisterBroadcasting(const BroadcastListener* listener) {
 QString ChangeKeeper::WaitingKey(SyncableKind kind, const QString& uid) {
     // Sessions, nearly every change of a bulk command, wait under their UID
     // itself, which shares its text and makes nothing; the other kinds'
-    // UIDs take their kind before them ("3:7"), which no session's UID
-    // (a GUID, or a phone's number) is.
-    if (kind == SyncableKind::Session)
+    // UIDs take their kind before them ("3:7"). A session's UID that comes
+    // from outside may hold a colon and so read as another kind's key (a
+    // session "2:7" against project "7"): such a UID takes its kind too.
+    if (kind == SyncableKind::Session && !uid.contains(QLatin1Char(':')))
         return uid;
     return QString::number(int(kind)) + QLatin1Char(':') + uid;
 }

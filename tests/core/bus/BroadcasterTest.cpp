@@ -113,6 +113,13 @@ TEST_F(BroadcasterTest, KeysSendersAndListenerOrder) {
              bus.Broadcast(QStringLiteral("second"), a, QStringLiteral("S-1"));
          },
          {"b:second"}},
+        // C4: the sender goes with the post it sent.
+        {"a newer post without a sender reaches the older one's sender", false,
+         [](Broadcaster& bus, Recorder* a, Recorder*) {
+             bus.Broadcast(QStringLiteral("first"), a, QStringLiteral("S-1"));
+             bus.Broadcast(QStringLiteral("second"), nullptr, QStringLiteral("S-1"));
+         },
+         {"a:second", "b:second"}},
         {"posts under empty keys never replace each other", false,
          [](Broadcaster& bus, Recorder*, Recorder*) {
              bus.Broadcast(QStringLiteral("one"), nullptr, QString());
@@ -431,6 +438,53 @@ TEST_F(BroadcasterTest, EraseAllForgetsWaitingPostsButKeepsListeners) {
     EXPECT_TRUE(a->got.isEmpty());
     bus->Broadcast(QStringLiteral("kept"), nullptr, QStringLiteral("K"));
     EXPECT_TRUE(waitUntil([&] { return a->got == QStringList{"kept"}; }));
+}
+
+// C3: the owner forgets its data (the data file closes) from inside a
+// delivery: what still waited is of records that are gone and reaches no
+// one; the listeners stay for what comes after.
+TEST_F(BroadcasterTest, AnEraseDuringADeliveryDropsWhatStillWaited) {
+    const struct {
+        const char* name;
+        bool erasedByB;      // else by a
+        bool newerPostFirst; // the eraser posts a newer "x" just before erasing
+        QStringList expected;
+    } rows[] = {
+        {"the first listener erases", false, false, {"a:x", "b:x"}},
+        {"the last listener erases", true, false, {"a:x", "b:x"}},
+        {"a newer post made just before the erase", false, true, {"a:x", "b:x"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        log.clear();
+        auto bus = std::make_shared<Broadcaster>();
+        auto a = std::make_shared<Recorder>("a", false, &log);
+        auto b = std::make_shared<Recorder>("b", false, &log);
+        bus->Register(a);
+        bus->Register(b);
+        Recorder* eraser = row.erasedByB ? b.get() : a.get();
+        const bool newer = row.newerPostFirst;
+        eraser->onReceive = [eraser, bus = bus.get(), newer](const QVariant& v) {
+            if (v.toString() != QStringLiteral("x"))
+                return;
+            eraser->onReceive = nullptr;
+            if (newer)
+                bus->Broadcast(QStringLiteral("x again"), nullptr, QStringLiteral("X"));
+            bus->EraseAll();
+        };
+        bus->AddToQueue(QStringLiteral("x"), nullptr, QStringLiteral("X"));
+        bus->AddToQueue(QStringLiteral("y"), nullptr, QStringLiteral("Y"));
+        bus->AddToQueue(QStringLiteral("z"), nullptr, QString());
+        bus->ProcessQueue(true);
+        settle();
+        EXPECT_EQ(log, row.expected);
+        EXPECT_TRUE(bus->QueuedKeys().isEmpty());
+        log.clear();
+        bus->Broadcast(QStringLiteral("after"), nullptr, QStringLiteral("Y"));
+        EXPECT_TRUE(waitUntil([&] { return log.size() >= 2; }));
+        settle();
+        EXPECT_EQ(log, (QStringList{"a:after", "b:after"}));
+    }
 }
 
 TEST_F(BroadcasterTest, ALargeBacklogGoesOutInOrderEachPostOnce) {

@@ -30,6 +30,12 @@ const Stored kTexts[] = {
     {"non-BMP", kEmoji + QStringLiteral(" done ") + kEmoji},
     {"20,000 characters", QString(20000, QLatin1Char('x')) + QStringLiteral("\r\nend")},
     {"empty", QString()},
+    // C24: characters that come from outside (a pasted document, a phone, a
+    // calendar), each beside a CR LF that an edit elsewhere must keep.
+    {"vertical tab and form feed", QStringLiteral("line\vbreak\r\npage\fnext")},
+    {"next-line mark U+0085", QStringLiteral("one\u0085two\r\nthree")},
+    {"byte-order mark and object mark", QStringLiteral("\uFEFFtext\r\nimage\uFFFCend")},
+    {"a lone surrogate left by a cut", QStringLiteral("cut\r\nhere") + QChar(0xD83D)},
 };
 
 QString shownBy(QPlainTextEdit& editor, const QString& stored) {
