@@ -280,9 +280,12 @@ void MainDurationEditing::focusInEvent(QFocusEvent* e) {
     }
     if (!Dirty) {
         Update();
+        // Selected for typing over a moment later, unless the user has typed
+        // meanwhile: keys typed at once would be selected and replaced by the
+        // next ones ("1:30" kept as ":30").
         QPointer<MainDurationEditing> self(this);
-        QTimer::singleShot(kSelectDelayMs, this, [self] {
-            if (self)
+        QTimer::singleShot(kSelectDelayMs, this, [self, entered = text()] {
+            if (self && self->hasFocus() && self->text() == entered)
                 self->selectAll();
         });
     }

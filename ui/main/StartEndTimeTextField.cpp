@@ -349,8 +349,14 @@ void StartEndTimeTextField::keyPressEvent(QKeyEvent* e) {
 
 void StartEndTimeTextField::focusInEvent(QFocusEvent* e) {
     QLineEdit::focusInEvent(e);
+    // The whole text is selected for typing over a moment later, unless the
+    // user has typed meanwhile: keys typed at once after Tab or a click
+    // would otherwise be selected and replaced by the next ones.
     if (!FirstClick)
-        QTimer::singleShot(100, this, &StartEndTimeTextField::SelectAllDeferred);
+        QTimer::singleShot(100, this, [this, entered = text()] {
+            if (hasFocus() && text() == entered)
+                SelectAllDeferred();
+        });
     GotFocus = true;
     FirstClick = false;
     if (mState)

@@ -2,6 +2,7 @@
 // the session, the keys and arrows that step it, and its Dirty flag.
 #include "tests/ui/main/SessionFieldsFixture.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/support/TypeText.h"
 
 #include "platform/desktop/UserDialogs.h"
 #include "tests/support/LogCapture.h"
@@ -406,5 +407,37 @@ TEST_F(DurationEditingTest, ADurationInWordsBesideALetterMoneySymbol) {
         EXPECT_EQ(s->GetTimeUnrounded(), row.seconds);
         EXPECT_EQ(s->ExpenseAmount(), Currency());
         EXPECT_FALSE(field->IsShowingExpense());
+    }
+}
+
+// Keys typed at once on entering the field, before its text is selected for
+// typing over, all stay: "1:30" typed fast is an hour and a half, never the
+// half hour the last keys alone would be.
+TEST_F(DurationEditingTest, KeysTypedRightAfterEnteringAreAllKept) {
+    auto* other = new QLineEdit(window.get());
+    other->setGeometry(10, 60, 100, 22);
+    showActive();
+    const struct {
+        const char* first;
+        const char* rest;
+        int64_t seconds;
+    } rows[] = {{"1", ":30", 5400}, {"2", "h 15m", 8100}, {"4", "5", 2700}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.first) + row.rest);
+        auto s = sessionAt(2026, 12, 15, 9, 0, 3600);
+        field->Init(s, arrows, &state);
+        field->show();
+        field->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(field->hasFocus());
+        field->selectAll();
+        TypeText(field, QString::fromLatin1(row.first));
+        // The event loop runs on while the user reaches for the next key.
+        const QString typed = QString::fromLatin1(row.first);
+        waitUntil([&] { return field->selectedText() == typed; }, 400);
+        TypeText(field, QString::fromLatin1(row.rest));
+        EXPECT_EQ(field->text().toStdString(), std::string(row.first) + row.rest);
+        other->setFocus();
+        flush();
+        EXPECT_EQ(s->GetTimeUnrounded(), row.seconds);
     }
 }
