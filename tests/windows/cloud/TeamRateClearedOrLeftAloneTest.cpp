@@ -169,4 +169,64 @@ TEST_F(TeamRateClearedOrLeftAlone, ARateSyncedInWhileTheWindowIsOpenStandsUnless
     }
 }
 
+// Cases C10, C11: one cleared cell in a window on two projects, Bo's rate on
+// the first held there, on the second only in its team row. A project whose
+// money the user may not see keeps Bo's rate whatever the cell holds.
+TEST_F(TeamRateClearedOrLeftAlone, AClearedCellClearsEveryProjectWhoseMoneyTheUserSees) {
+    app->Prefs->MoneySymbol = QStringLiteral("$");
+    auto bo = member("78", "bo@example.org");
+    const struct {
+        const char* what;
+        bool firstMoneySeen;
+        const char* firstRow;
+        int64_t firstBilledCents;  // -100: no rate of Bo's own
+    } cases[] = {
+        {"the money of both seen", true, "-", -100},
+        {"the first project's money withheld", false, "5000", 5000},
+    };
+    int k = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++k;
+        auto first = newProject(QStringLiteral("Soyuz %1").arg(k));
+        auto second = newProject(QStringLiteral("Salyut %1").arg(k));
+        shareRows(first, 5, {{"ann@example.org", 1, 1, ""}, {kBo, 1, 1, "5000"}});
+        shareRows(second, 6, {{"ann@example.org", 1, 1, ""}, {kBo, 1, 1, "6000"}});
+        ASSERT_TRUE(first->SetEmployeeRateByEmail(kBo, Currency::fromUnits(50), false));
+        first->AllowedToSeeMoney = c.firstMoneySeen;
+        open({first, second});
+        ASSERT_FALSE(team().Rate(team().FindRow(kBo)).isEmpty());
+        team().SetRate(team().FindRow(kBo), QString());
+        window->pbOk->click();
+        ASSERT_TRUE(window->Saved) << dialogs.asked.join('\n').toStdString();
+        EXPECT_EQ(rows(first), QStringList({"ann@example.org|5|1|1|-", "bo@example.org|5|1|1|" + QString(c.firstRow)}));
+        EXPECT_EQ(rows(second), QStringList({"ann@example.org|6|1|1|-", "bo@example.org|6|1|1|-"}));
+        EXPECT_EQ(first->GetEmployeeRate(bo), Currency::fromCents(c.firstBilledCents));
+        second->SyncImportEmployeeRates();
+        EXPECT_EQ(second->GetEmployeeRate(bo), Currency::fromUnits(-1));
+    }
+}
+
+// Case C14: the rate cleared in the same OK that changes the team, so the
+// team rows are written again (they come without rates): Bo's rate stays
+// cleared, Cy's untouched rate is put back.
+TEST_F(TeamRateClearedOrLeftAlone, AClearedRateStaysClearedWhenTheTeamIsWrittenAgain) {
+    app->Prefs->MoneySymbol = QStringLiteral("$");
+    auto bo = member("78", "bo@example.org");
+    auto cy = member("79", "cy@example.org");
+    auto p = newProject(QStringLiteral("Skylab"));
+    shareRows(p, 5, {{"ann@example.org", 1, 1, ""}, {kBo, 1, 1, "5000"}, {kCy, 1, 1, "6000"}});
+    open({p});
+    team().SetRate(team().FindRow(kBo), QString());
+    team().SetChecked(team().FindRow(kCy), ccAddEditTeam::kSeeRates, false);
+    window->pbOk->click();
+    ASSERT_TRUE(window->Saved) << dialogs.asked.join('\n').toStdString();
+    ASSERT_EQ(linkRequests().size(), 1) << "the changed team was shared again";
+    EXPECT_EQ(rowsWithoutGroup(p), QStringList({"ann@example.org|1|1|-", "bo@example.org|1|1|-",
+                                                "cy@example.org|1|0|6000"}));
+    p->SyncImportEmployeeRates();
+    EXPECT_EQ(p->GetEmployeeRate(bo), Currency::fromUnits(-1));
+    EXPECT_EQ(p->GetEmployeeRate(cy), Currency::fromUnits(60));
+}
+
 }  // namespace
