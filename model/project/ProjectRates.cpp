@@ -59,18 +59,22 @@ bool Project::SetEmployeeRateByEmail(const QString& email, Currency rate, bool a
 
 bool Project::SetEmployeeRateByEmailToNULL(const QString& email) {
     try {
-        if (!EmployeeRates)
-            return false;
         // Cleared by address, as it was set: an invited person has a rate on
         // the project before the team-member store knows them.
-        if (!EmployeeRates->remove(email.toLower())) {
+        const bool held = EmployeeRates && EmployeeRates->remove(email.toLower());
+        // The team row is cleared also when this project held no copy of the
+        // rate: the team window shows a row that came from another computer
+        // before the project has read it in, and every copy of the team
+        // bills what that row holds.
+        if (RecordsCloud* d = dravik())
+            if (held || d->HasDB())
+                d->SetProjectEmployeeRate(UID(), email, std::nullopt);
+        if (!held) {
             App* app = App::instance();
-            if (!app || !app->EmployeeKeeper || !app->EmployeeKeeper->GetEmployeeByEmail(email))
+            if (EmployeeRates && (!app || !app->EmployeeKeeper || !app->EmployeeKeeper->GetEmployeeByEmail(email)))
                 Debug::Warning(QStringLiteral("Project.SetEmployeeRateByEmailToNULL nil employee"), 3);
             return false;
         }
-        if (RecordsCloud* d = dravik())
-            d->SetProjectEmployeeRate(UID(), email, std::nullopt);
         // A cleared rate is a change like a set one: unrecorded, the next
         // load would bring the old rate back.
         JustModified(false);

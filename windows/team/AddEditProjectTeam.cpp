@@ -658,12 +658,18 @@ void AddEditProjectTeam::AddEmployees() {
                     continue;
                 QString rate = ccAddEditTeam1->Rate(r);
                 const auto held = storedRows.constFind(p->UID());
+                bool unshown = false;
                 if (!ratesTyped.contains(address) && held != storedRows.constEnd())
                     for (const auto& stored : *held)
                         if (stored.email.trimmed().toLower() == address) {
                             rate = rateCellText(stored.rate);
+                            unshown = rate.isEmpty() && !stored.rate.value_or(QString()).trimmed().isEmpty();
                             break;
                         }
+                // A stored rate the cell could not show (no amount) showed as
+                // an empty cell: left alone, it is no rate the user cleared.
+                if (unshown)
+                    continue;
                 // The project keeps rates by the bare address, as its members have them.
                 AddEmployeeRate(p, address, rate);
             }

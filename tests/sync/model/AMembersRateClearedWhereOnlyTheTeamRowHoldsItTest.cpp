@@ -33,13 +33,9 @@ public:
 };
 
 // C17: the project held the rate / held none / held another member's only.
-// Disabled: a user who clears a rate the team window showed from the team
-// row alone (the project held no copy of it) keeps billing every copy of the
-// team at that rate. Clearing the row whenever the project holds no copy
-// would also clear a stored rate the window cannot show (no amount), which
-// the window's OK must leave as it is; the mend needs the window to tell a
-// cell the user cleared from one that showed nothing.
-TEST_F(AMembersRateCleared, DISABLED_TheTeamRowLosesItsRate) {
+// A stored rate the window cannot show (no amount) is not cleared through
+// here: the window leaves a cell that showed nothing and was not touched.
+TEST_F(AMembersRateCleared, TheTeamRowLosesItsRate) {
     const struct {
         const char* what;
         const char* uid;
