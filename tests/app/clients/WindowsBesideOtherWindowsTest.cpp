@@ -212,10 +212,9 @@ TEST_F(WindowsBesideOtherWindows, C19_ANewClientDeletedInTheManagerBeforeTheEdit
 }
 
 // C19: OK in the new client's editor once the client New Project made has
-// been deleted in a client manager. The name field empties as the client
-// goes, and OK then closes without a word: the user who typed "Beta" and
-// pressed OK is left to believe the client exists. Left disabled: the
-// editor should keep the typed name and say that the client has gone.
+// been deleted in a client manager. OK closes without a word, though the
+// field still shows "Beta": the user who pressed OK is left to believe the
+// client exists. Left disabled: the editor should say that it has gone.
 TEST_F(WindowsBesideOtherWindows, DISABLED_C19_OKOnTheDeletedClientSaysSo) {
     auto made = make({"Site"});
     client("Acme", {made[0]});
