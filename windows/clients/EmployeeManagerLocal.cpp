@@ -218,6 +218,13 @@ void EmployeeManagerLocal::DeleteBut_Action() {
     ask.cancelShown = true;
     if (UserDialogs::instance().Dialog(ask) != UserDialogs::Answer::Action)
         return;
+    // The question waited on the user: the member may have gone meanwhile
+    // (from another team window, say), and there is nothing left to delete.
+    if (app->EmployeeKeeper->GetEmployeeByUID(member->GetUID()) != member) {
+        Debug::Warning(QStringLiteral("Tried to delete an employee not found."), 4);
+        UserDialogs::instance().Beep();
+        return;
+    }
     app->EmployeeKeeper->Remove(member, true);
     delete row;
     Box->clearSelection();
