@@ -123,11 +123,16 @@ void Delete_ChangeCat::OkBut_Action() {
         // which the user did not choose. Once the menu has rebuilt its rows
         // the pick has no row left, and the category it showed tells. One
         // merged away stands for its successor and is taken.
+        // One archived meanwhile has no row either, and is asked about the
+        // same way.
         for (const auto& picked : {CatMenu->CategoryAt(CatMenu->currentIndex()), CatMenu->Shown()}) {
-            if (picked && !LiveRecord::Of(picked)) {
+            const auto live = picked ? LiveRecord::Of(picked) : nullptr;
+            if (picked && (!live || live->Archived())) {
                 UserDialogs::instance().Message(QStringLiteral("\u201C") + picked->Name() +
-                                                QStringLiteral("\u201D has just been deleted. Please choose "
-                                                               "another category to replace this one."));
+                                                (live ? QStringLiteral("\u201D has just been archived. Please choose "
+                                                                       "another category to replace this one.")
+                                                      : QStringLiteral("\u201D has just been deleted. Please choose "
+                                                                       "another category to replace this one.")));
                 CatMenu_Open();
                 return;
             }

@@ -242,9 +242,8 @@ TEST_F(WindowsBesideOtherWindows, DISABLED_C19_OKOnTheDeletedClientSaysSo) {
 // K5: the replacement picked in the delete-category dialog is archived
 // elsewhere while the dialog waits. Its sessions must not be handed to a
 // category the user did not pick: OK either hands over the pick or asks
-// again. Left disabled: OK hands the sessions to "No Category" instead,
-// which the user never chose, and their hours are billed at its rate.
-TEST_F(WindowsBesideOtherWindows, DISABLED_K5_APickArchivedWhileTheDialogWaits) {
+// again (it used to hand them to "No Category", billed at its rate).
+TEST_F(WindowsBesideOtherWindows, K5_APickArchivedWhileTheDialogWaits) {
     auto travel = Category::make("Travel", Currency::fromUnits(80), 0, QString());
     app->CatKeeper->AddNewCategory(travel, false);
     auto design = Category::make("Design", Currency::fromUnits(60), 0, QString());
