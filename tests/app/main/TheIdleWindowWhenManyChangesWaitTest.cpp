@@ -65,8 +65,12 @@ TEST_F(TheIdleWindowWhenManyChangesWait, TheWindowLeavesTheProjectThatWent) {
             s->Update(false, false, std::nullopt, false);
         }
         app->ProjectKeeper->Delete(gone, std::nullopt, true, nullptr);
+        // The ticked rows' calls wait in every build. How many of the deleted
+        // sessions' own calls still wait at this point differs between
+        // builds (a few in an optimised one), so only the ticked rows' count
+        // is a condition of the case.
         const int waiting = CallLater::WaitingCount();
-        if (r.ownSessions + r.betaEdited > 101)
+        if (r.betaEdited > 101)
             EXPECT_GT(waiting, 101) << "the case needs more calls waiting than are made one by one";
         EXPECT_TRUE(waitUntil([&] { return w->CurrentProject && LiveRecord::IsLive(w->CurrentProject); }, 3000))
             << "the window stands on a project that is there";
