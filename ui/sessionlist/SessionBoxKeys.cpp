@@ -31,6 +31,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <cmath>
+
 namespace {
 
 // Keys typed on a part reach the arrows through the bus a moment later. The
@@ -407,6 +409,19 @@ bool SessionBox_o::Event_KeyDown(const QString& key) {
                 const bool afternoon = hour >= 12;
                 if (hour < 0 || afternoon == (k.toLower() == QLatin1Char('p')))
                     return true;
+                if (dayHalf == 4 && !session->Deleted() && !session->Killed) {
+                    // The day half belongs to the start typed, like its
+                    // digits: the end stays where it was ("5:15p" on
+                    // 9:00 AM-6:00 PM is 5:15 PM-6:00 PM, not a session
+                    // ending the next morning).
+                    const Date endBefore = session->GetEndTimeUnrounded();
+                    session->AdjustAmPm(false);
+                    session->AdjustTime(
+                        int64_t(std::trunc(endBefore.UnixSeconds() - session->GetEndTimeUnrounded().UnixSeconds())),
+                        false);
+                    InvalidateCellSafe(ClickedRow, -1);
+                    return true;
+                }
             }
         }
         if (k == QLatin1Char(',') || k == QLatin1Char(':') || k.toLower() == QLatin1Char('h')) {

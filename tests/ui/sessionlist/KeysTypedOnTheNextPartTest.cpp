@@ -388,3 +388,109 @@ TEST_F(KeysTypedOnTheNextPart, KeysTypedWhileAPartsEditorOpensOpenItOnce) {
 }
 
 }  // namespace
+
+// S1, S2, S3: times typed on a highlighted start or end, the way people type
+// them ("9:30", "17:45"): the ":" moves on to the minutes, and the digits
+// typed there are minutes of their own, never joined to the hour's digits.
+// The other end of the session stays where it was.
+TEST_F(KeysTypedOnTheNextPart, ATimeTypedOnAStartOrEndIsThatTime) {
+    app->Prefs->ShowDurationAs = 0;
+    struct Row {
+        const char* name;
+        const char* locale;  // en_US shows 12-hour times
+        QTime from;          // the session as it was, on one day
+        QTime to;
+        int part;  // the walk's code of the part highlighted first
+        const char* typed;
+        QTime start;  // afterwards, on the same day
+        QTime end;
+    };
+    const Row rows[] = {
+        {"S2 \"30\" on the start's minutes of 10:00-11:00", "en_GB", QTime(10, 0), QTime(11, 0), 3, "30",
+         QTime(10, 30), QTime(11, 0)},
+        {"S1 \"9:30\" on the start's hour of 10:00-11:00", "en_GB", QTime(10, 0), QTime(11, 0), 2, "9:30",
+         QTime(9, 30), QTime(11, 0)},
+        {"S1 \"9h05\" on the start's hour of 10:00-11:00", "en_GB", QTime(10, 0), QTime(11, 0), 2, "9h05",
+         QTime(9, 5), QTime(11, 0)},
+        {"S1 \"2:15\" on the start's hour of 1:00 PM-5:00 PM", "en_US", QTime(13, 0), QTime(17, 0), 2, "2:15",
+         QTime(14, 15), QTime(17, 0)},
+        {"S1 \"5:15p\" on the start's hour of 9:00 AM-6:00 PM", "en_US", QTime(9, 0), QTime(18, 0), 2, "5:15p",
+         QTime(17, 15), QTime(18, 0)},
+        {"S1 \"2:15p\" on the start's hour of 1:00 PM-5:00 PM", "en_US", QTime(13, 0), QTime(17, 0), 2, "2:15p",
+         QTime(14, 15), QTime(17, 0)},
+        {"S3 \"4:30p\" on the end's hour of 9:00 AM-10:00 AM", "en_US", QTime(9, 0), QTime(10, 0), 5, "4:30p",
+         QTime(9, 0), QTime(16, 30)},
+        {"S3 \"17:45\" on the end's hour of 10:00-11:00", "en_GB", QTime(10, 0), QTime(11, 0), 5, "17:45",
+         QTime(10, 0), QTime(17, 45)},
+        {"S3 \"10:5\" on the end's hour of 10:00-11:00", "en_GB", QTime(10, 0), QTime(11, 0), 5, "10:5",
+         QTime(10, 0), QTime(10, 5)},
+        {"S3 \"5\" on the end's hour of 1:00 PM-2:00 PM", "en_US", QTime(13, 0), QTime(14, 0), 5, "5",
+         QTime(13, 0), QTime(17, 0)},
+    };
+    const QDate day(2026, 3, 10);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QLocale::setDefault(QLocale(QString::fromLatin1(r.locale)));
+        auto s = add(wallClockDate(day, r.from), r.from.secsTo(r.to), QStringLiteral("typed"));
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_NO_FATAL_FAILURE(selectAlone(s));
+        list->ClickStartEndTime(1000, list->ClickedRow, int(list->ColumnList->StartEndTime), r.part);
+        ASSERT_TRUE(list->myLittleArrows->isVisible());
+        type(QString::fromLatin1(r.typed));
+        EXPECT_EQ(localText(s->TheDate()), wallClockText(day, r.start));
+        EXPECT_EQ(localText(s->GetEndTimeUnrounded()), wallClockText(day, r.end));
+        EXPECT_EQ(s->GetTimeUnrounded(), (wallClockMs(day, r.end) - wallClockMs(day, r.start)) / 1000);
+        close();
+    }
+}
+
+// S4: a digit typed on one session's start is that session's alone: the
+// start's minutes of the next session highlighted afterwards take the next
+// digit as that many minutes, not as the second digit of the first.
+TEST_F(KeysTypedOnTheNextPart, ADigitOnOneStartIsNotCarriedToTheNextSession) {
+    QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+    const QDate day(2026, 3, 10);
+    auto a = add(wallClockDate(day, QTime(10, 0)), 3600, QStringLiteral("A"));
+    auto b = add(wallClockDate(day, QTime(14, 0)), 3600, QStringLiteral("B"));
+    ASSERT_NO_FATAL_FAILURE(open());
+    const int column = int(list->ColumnList->StartEndTime);
+    ASSERT_NO_FATAL_FAILURE(selectAlone(a));
+    list->ClickStartEndTime(1000, list->ClickedRow, column, 3);
+    type(QStringLiteral("2"));
+    QTest::keyClick(list, Qt::Key_Escape);
+    flush();
+    ASSERT_NO_FATAL_FAILURE(selectAlone(b));
+    list->ClickStartEndTime(1000, list->ClickedRow, column, 3);
+    ASSERT_TRUE(list->myLittleArrows->isVisible());
+    type(QStringLiteral("5"));
+    EXPECT_EQ(localText(a->TheDate()), wallClockText(day, QTime(10, 2)));
+    EXPECT_EQ(localText(a->GetEndTimeUnrounded()), wallClockText(day, QTime(11, 0)));
+    EXPECT_EQ(localText(b->TheDate()), wallClockText(day, QTime(14, 5)));
+    EXPECT_EQ(localText(b->GetEndTimeUnrounded()), wallClockText(day, QTime(15, 0)));
+}
+
+// S5: a session deleted (on the other computer, say) while its start or end
+// is highlighted: digits typed then change no session, neither the one gone
+// nor the one now in its row, and the gone one does not come back.
+TEST_F(KeysTypedOnTheNextPart, DigitsOnAStartOrEndDeletedMeanwhileChangeNothing) {
+    QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+    const QDate day(2026, 3, 10);
+    for (const int part : {2, 3, 5, 6}) {
+        SCOPED_TRACE(testing::Message() << "S5 part " << part);
+        auto a = add(wallClockDate(day, QTime(10, 0)), 3600, QStringLiteral("A"));
+        auto b = add(wallClockDate(day, QTime(14, 0)), 3600, QStringLiteral("B"));
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_NO_FATAL_FAILURE(selectAlone(a));
+        list->ClickStartEndTime(1000, list->ClickedRow, int(list->ColumnList->StartEndTime), part);
+        ASSERT_TRUE(list->myLittleArrows->isVisible());
+        a->Delete(false, nullptr, false, false);
+        flush();
+        type(QStringLiteral("12"));
+        EXPECT_TRUE(a->Deleted());
+        EXPECT_EQ(rowOf(a), -1);
+        EXPECT_GE(rowOf(b), 0);
+        EXPECT_EQ(localText(b->TheDate()), wallClockText(day, QTime(14, 0)));
+        EXPECT_EQ(b->GetTimeUnrounded(), 3600);
+        close();
+    }
+}
