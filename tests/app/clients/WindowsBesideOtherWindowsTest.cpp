@@ -273,6 +273,36 @@ TEST_F(WindowsBesideOtherWindows, C19_OKOnTheDeletedClientSaysSo) {
     }
 }
 
+// Still fails: on this fixture (one project, no earlier reset) OK closes
+// without a word, the user left to believe the client exists.
+// C19: OK in the new client's editor once the client New Project made has
+// been deleted in a client manager. OK closes without a word, though the
+// field still shows "Beta": the user who pressed OK is left to believe the
+// client exists. Left disabled: the editor should say that it has gone.
+TEST_F(WindowsBesideOtherWindows, DISABLED_C19_OKOnTheNewClientDeletedSaysSo) {
+    auto made = make({"Site"});
+    client("Acme", {made[0]});
+    wClientEdit* e = editor();
+    e->tfName->setText("Beta");
+    e->lbProjects_CellClick(rowOf(e->lbProjects, "Site"));
+    e->pbNewProject->click();
+    delete e->LastProjectDialog();
+    flush();
+    std::shared_ptr<Client> beta;
+    for (const auto& c : app->ClientKeeper->GetAllAlphabetical())
+        if (c->Name() == "Beta")
+            beta = c;
+    ASSERT_NE(beta, nullptr);
+    app->ClientKeeper->Delete(beta);
+    flush();
+    QApplication::processEvents();
+    EXPECT_EQ(e->tfName->text(), "Beta");
+    dialogs.asked.clear();
+    e->pbOK->click();
+    EXPECT_EQ(dialogs.asked, QStringList{"This client has been deleted. Your changes were not saved."});
+    delete e;
+}
+
 // K5: the replacement picked in the delete-category dialog is archived
 // elsewhere while the dialog waits. Its sessions must not be handed to a
 // category the user did not pick: OK either hands over the pick or asks
