@@ -262,6 +262,13 @@ void wClientEdit::pbOK_Action() {
 
 void wClientEdit::CreateOrModifyClient() {
     try {
+        // A client deleted in another window since this one made or opened
+        // it has no name left to merge the field with: without this the
+        // field would read as emptied and the window close without a word.
+        if (theClient && !LiveRecord::IsLive(theClient)) {
+            EditClient();
+            return;
+        }
         if (!theClient || nameTouched())
             tfName->setText(Utils::UserInputCleanWhitespaceAndGremlins(tfName->text()));
         if (theClient && mHeld) {

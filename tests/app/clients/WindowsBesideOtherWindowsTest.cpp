@@ -273,13 +273,12 @@ TEST_F(WindowsBesideOtherWindows, C19_OKOnTheDeletedClientSaysSo) {
     }
 }
 
-// Still fails: on this fixture (one project, no earlier reset) OK closes
-// without a word, the user left to believe the client exists.
 // C19: OK in the new client's editor once the client New Project made has
-// been deleted in a client manager. OK closes without a word, though the
-// field still shows "Beta": the user who pressed OK is left to believe the
-// client exists. Left disabled: the editor should say that it has gone.
-TEST_F(WindowsBesideOtherWindows, DISABLED_C19_OKOnTheNewClientDeletedSaysSo) {
+// been deleted in a client manager, on a fixture of one project and no
+// earlier reset. The editor says that the client has gone (it used to close
+// without a word, the field still showing "Beta", and the user who pressed
+// OK was left to believe the client exists).
+TEST_F(WindowsBesideOtherWindows, C19_OKOnTheNewClientDeletedSaysSo) {
     auto made = make({"Site"});
     client("Acme", {made[0]});
     wClientEdit* e = editor();
