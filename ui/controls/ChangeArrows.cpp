@@ -391,7 +391,7 @@ void ChangeArrows::digitOnEnd(int k, int last, bool spannedDay) {
         Debug::Msg(QStringLiteral("Setting end hour to ") + QString::number(v));
         if (!clock24 && v >= 1 && v <= 12) {
             // A 12-hour dial shows this hour twice a day: the end is the
-            // first time it shows after the start, morning or afternoon, so
+            // first time it shows from the start on, morning or afternoon, so
             // "1" on the end of 11:00 AM-11:30 AM is 1:30 PM and on the end
             // of 10:00 PM-11:00 PM 1:00 AM, never the same reading half a
             // day later.
@@ -399,7 +399,7 @@ void ChangeArrows::digitOnEnd(int k, int last, bool spannedDay) {
             candidate.SetHour(v % 12);
             candidate.SetMinute(end.Minute());
             candidate.SetSecond(end.Second());
-            while (secondsBetween(start, candidate) <= 0)
+            while (secondsBetween(start, candidate) < 0)
                 addSeconds(candidate, kHalfDay);
             end = candidate;
         } else {
