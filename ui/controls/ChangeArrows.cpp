@@ -354,6 +354,15 @@ void ChangeArrows::digitOnStart(int k, int last) {
         if (refusedAsOutsideEveryCopysMoments(double(MySession->HoursforDateMove(int64_t(v) * 3600))))
             return;
         MySession->SetHoursforDate(int64_t(v) * 3600);
+        // A 12-hour dial shows the hour twice: when the afternoon's reading
+        // would put the start after the end, the morning's is meant ("11" on
+        // the start of 1:00 PM-5:00 PM is 11:00 AM, not 11:00 PM with the
+        // session's hours gone).
+        if (!Utils::is24HourTime() && v >= 1 && v < 12 && MySession->TheDate().Hour() >= 12 &&
+            secondsBetween(endBefore, MySession->TheDate()) > 0) {
+            MySession->AdjustDate(-int64_t(kHalfDay));
+            MySession->SetHoursforDate(int64_t(v) * 3600);
+        }
     } else {
         Debug::Warning(QStringLiteral("ChangeArrows.ReceiveBC Unknown change amount"), 3);
         return;
@@ -379,10 +388,23 @@ void ChangeArrows::digitOnEnd(int k, int last, bool spannedDay) {
         // 12-hour clock is 5 PM, not 7.
         if (v > 23)
             v = k;
-        if (!clock24 && end.Hour() > 12 && v < 13)
-            v += 12;
         Debug::Msg(QStringLiteral("Setting end hour to ") + QString::number(v));
-        end.SetHour(v);
+        if (!clock24 && v >= 1 && v <= 12) {
+            // A 12-hour dial shows this hour twice a day: the end is the
+            // first time it shows from the start on, morning or afternoon, so
+            // "1" on the end of 11:00 AM-11:30 AM is 1:30 PM and on the end
+            // of 10:00 PM-11:00 PM 1:00 AM, never the same reading half a
+            // day later.
+            Date candidate = start;
+            candidate.SetHour(v % 12);
+            candidate.SetMinute(end.Minute());
+            candidate.SetSecond(end.Second());
+            while (secondsBetween(start, candidate) < 0)
+                addSeconds(candidate, kHalfDay);
+            end = candidate;
+        } else {
+            end.SetHour(v);
+        }
         if (secondsBetween(start, end) < 0)
             addSeconds(end, kDay);
         if (secondsBetween(start, end) > kHalfDay) {

@@ -494,3 +494,113 @@ TEST_F(KeysTypedOnTheNextPart, DigitsOnAStartOrEndDeletedMeanwhileChangeNothing)
         close();
     }
 }
+
+// T1: an hour typed on a 12-hour clock is the next such hour on the wall
+// clock that makes sense for the session: "1" on the end of 11:00 AM-11:30
+// AM is 1:30 PM, not half past one in the morning a day later; "11" on the
+// start of 1:00 PM-5:00 PM is 11:00 AM, before the end; "1" on the end of
+// 10:00 PM-11:00 PM is 1:00 AM; and locales whose marks are not "AM"/"PM"
+// (Korean and Taiwanese marks before the time, lower-case "pm", "p.m.")
+// keep the typed time on the half of the day the user sees.
+TEST_F(KeysTypedOnTheNextPart, AnHourTypedOnATwelveHourClockIsTheOneTheUserSees) {
+    app->Prefs->ShowDurationAs = 0;
+    struct Row {
+        const char* name;
+        const char* locale;
+        QTime from;  // the session as it was, starting on the day below
+        int64_t seconds;
+        int part;  // the walk's code of the part highlighted first
+        const char* typed;
+        QTime start;  // afterwards
+        QTime end;
+        int endDays;  // days from the start's day to the end's
+    };
+    const Row rows[] = {
+        {"T1 \"1\" on the end's hour of 11:00 AM-11:30 AM", "en_US", QTime(11, 0), 1800, 5, "1", QTime(11, 0),
+         QTime(13, 30), 0},
+        {"T1 \"5\" on the end's hour of 9:00 AM-10:00 AM", "en_US", QTime(9, 0), 3600, 5, "5", QTime(9, 0),
+         QTime(17, 0), 0},
+        {"T1 \"1\" on the end's hour of 10:00 PM-11:00 PM", "en_US", QTime(22, 0), 3600, 5, "1", QTime(22, 0),
+         QTime(1, 0), 1},
+        {"T1 \"2\" on the end's hour of 11:00 PM-1:00 AM", "en_US", QTime(23, 0), 7200, 5, "2", QTime(23, 0),
+         QTime(2, 0), 1},
+        {"T1 \"30\" on the end's minutes of 11:00 PM-1:00 AM", "en_US", QTime(23, 0), 7200, 6, "30", QTime(23, 0),
+         QTime(1, 30), 1},
+        {"T1 \"11\" on the start's hour of 1:00 PM-5:00 PM", "en_US", QTime(13, 0), 4 * 3600, 2, "11",
+         QTime(11, 0), QTime(17, 0), 0},
+        {"T1 \"12\" on the start's hour of 1:00 PM-5:00 PM", "en_US", QTime(13, 0), 4 * 3600, 2, "12",
+         QTime(12, 0), QTime(17, 0), 0},
+        {"T1 Korean: \"5\" on the end's hour of 1:00 PM-2:00 PM", "ko_KR", QTime(13, 0), 3600, 5, "5", QTime(13, 0),
+         QTime(17, 0), 0},
+        {"T1 Korean: \"2:15\" on the start's hour of 1:00 PM-5:00 PM", "ko_KR", QTime(13, 0), 4 * 3600, 2, "2:15",
+         QTime(14, 15), QTime(17, 0), 0},
+        {"T1 Taiwanese: \"5\" on the end's hour of 1:00 PM-2:00 PM", "zh_TW", QTime(13, 0), 3600, 5, "5",
+         QTime(13, 0), QTime(17, 0), 0},
+        {"T1 Taiwanese: \"2:15\" on the start's hour of 1:00 PM-5:00 PM", "zh_TW", QTime(13, 0), 4 * 3600, 2, "2:15",
+         QTime(14, 15), QTime(17, 0), 0},
+        {"T1 Indian English: \"5:15p\" on the start's hour of 9:00 am-6:00 pm", "en_IN", QTime(9, 0), 9 * 3600, 2,
+         "5:15p", QTime(17, 15), QTime(18, 0), 0},
+        {"T1 Indian English: \"5\" on the end's hour of 1:00 pm-2:00 pm", "en_IN", QTime(13, 0), 3600, 5, "5",
+         QTime(13, 0), QTime(17, 0), 0},
+    };
+    const QDate day(2026, 3, 10);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QLocale::setDefault(QLocale(QString::fromLatin1(r.locale)));
+        auto s = add(wallClockDate(day, r.from), r.seconds, QStringLiteral("typed"));
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_NO_FATAL_FAILURE(selectAlone(s));
+        list->ClickStartEndTime(1000, list->ClickedRow, int(list->ColumnList->StartEndTime), r.part);
+        ASSERT_TRUE(list->myLittleArrows->isVisible());
+        type(QString::fromLatin1(r.typed));
+        EXPECT_EQ(localText(s->TheDate()), wallClockText(day, r.start));
+        EXPECT_EQ(localText(s->GetEndTimeUnrounded()), wallClockText(day.addDays(r.endDays), r.end));
+        EXPECT_EQ(s->GetTimeUnrounded(),
+                  (wallClockMs(day.addDays(r.endDays), r.end) - wallClockMs(day, r.start)) / 1000);
+        close();
+    }
+}
+
+// T2: a session that crosses midnight (23:00 to 01:00 the next morning)
+// keeps the other end where it was when its start, end or duration is typed
+// on a 24-hour clock: the end stays on the next morning.
+TEST_F(KeysTypedOnTheNextPart, TimesTypedOnASessionOverMidnightKeepItsOtherEnd) {
+    QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+    app->Prefs->ShowDurationAs = 0;
+    enum Part { DurationHours = -1, DurationMinutes = -2 };
+    struct Row {
+        const char* name;
+        int part;  // the walk's code of a start or end part, or a duration part
+        const char* typed;
+        QTime start;  // on the first day
+        QTime end;    // on the next morning
+    };
+    const Row rows[] = {
+        {"T2 \"30\" on the start's minutes", 3, "30", QTime(23, 30), QTime(1, 0)},
+        {"T2 \"22\" on the start's hour", 2, "22", QTime(22, 0), QTime(1, 0)},
+        {"T2 \"30\" on the end's minutes", 6, "30", QTime(23, 0), QTime(1, 30)},
+        {"T2 \"02\" on the end's hour", 5, "02", QTime(23, 0), QTime(2, 0)},
+        {"T2 \"3\" on the duration's hours", DurationHours, "3", QTime(23, 0), QTime(2, 0)},
+        {"T2 \"45\" on the duration's minutes", DurationMinutes, "45", QTime(23, 0), QTime(1, 45)},
+    };
+    const QDate day(2026, 3, 10);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto s = add(wallClockDate(day, QTime(23, 0)),
+                     (wallClockMs(day.addDays(1), QTime(1, 0)) - wallClockMs(day, QTime(23, 0))) / 1000,
+                     QStringLiteral("over midnight"));
+        ASSERT_NO_FATAL_FAILURE(open());
+        if (r.part < 0) {
+            ASSERT_NO_FATAL_FAILURE(highlight(s, r.part == DurationHours));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(selectAlone(s));
+            list->ClickStartEndTime(1000, list->ClickedRow, int(list->ColumnList->StartEndTime), r.part);
+            ASSERT_TRUE(list->myLittleArrows->isVisible());
+        }
+        type(QString::fromLatin1(r.typed));
+        EXPECT_EQ(localText(s->TheDate()), wallClockText(day, r.start));
+        EXPECT_EQ(localText(s->GetEndTimeUnrounded()), wallClockText(day.addDays(1), r.end));
+        EXPECT_EQ(s->GetTimeUnrounded(), (wallClockMs(day.addDays(1), r.end) - wallClockMs(day, r.start)) / 1000);
+        close();
+    }
+}
