@@ -315,12 +315,22 @@ void DateTextField::CloseCalendar() {
 void DateTextField::CalendarWindowWasClosed(bool tabbed) {
     myCalendar = nullptr;
     TabRecentlyPressed = tabbed;
+    // The close comes with the Tab's own key press; by the time the window
+    // is in front again the Shift key is long let go, and a Shift+Tab would
+    // move on instead of back.
+    TabRecentlyPressedWithShift = tabbed && KeyState::shiftWithEvent();
 }
 
 void DateTextField::WindowRecentlyBroughtToFront() {
     if (isVisible() && TabRecentlyPressed) {
         TabRecentlyPressed = false;
-        Q_EMIT TabPressed(KeyState::shiftNow());
+        // A field the user has clicked into since the calendar closed keeps
+        // the focus: the Tab stands in for a choice the user has now made.
+        // (A window without a focused field holds the focus itself.)
+        QWidget* focused = window()->focusWidget();
+        if (focused && focused != this && focused != window())
+            return;
+        Q_EMIT TabPressed(TabRecentlyPressedWithShift || KeyState::shiftNow());
     }
 }
 

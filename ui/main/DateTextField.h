@@ -62,6 +62,8 @@ public:
     bool Dirty = false;
     bool DontUpdate = false;
     bool TabRecentlyPressed = false;
+    // Shift was held with the Tab that closed the calendar.
+    bool TabRecentlyPressedWithShift = false;
     QPointer<CalendarPicker> myCalendar;
     QPointer<QWidget> TheGraph;
     std::shared_ptr<Session> BoundSession() const { return theSession; }

@@ -1151,8 +1151,12 @@ void MainWindow::SetFocusCustom() {
 }
 
 void MainWindow::ClearMyFocus() {
-    if (QWidget* focused = focusWidget())
+    // Only the field the activation gave back loses the focus: a click into
+    // another one in the moment before this runs is where the user types.
+    QWidget* focused = focusWidget();
+    if (focused && focused == FocusGivenBackAtActivation)
         focused->clearFocus();
+    FocusGivenBackAtActivation = nullptr;
 }
 
 void MainWindow::ShowNotesEditingHints() {
@@ -1238,6 +1242,7 @@ void MainWindow::Event_Activate() {
                 w->raise();
         if (App* app = App::instance())
             app->UpdateMenusAndDock();
+        FocusGivenBackAtActivation = focusWidget();
         CallLater::CallMe(CallLater::MethodToCall::of(this, &MainWindow::ClearMyFocus));
         QPointer<DateTextField> date = tDate();
         QTimer::singleShot(200, this, [date] {

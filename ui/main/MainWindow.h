@@ -215,6 +215,8 @@ public:
     static bool AddUnifiedTopAndBottomBars(QWidget* window, int top, int bottom, bool movable);
     void SetTitle(const QString& text);
     void SetFocusCustom();
+    // Clears the focus the window gave back to a field when it came to the
+    // front; a field the user has chosen since keeps it.
     void ClearMyFocus();
     void ShowNotesEditingHints();
     // Sizes the notes' hint labels to their texts and sets them in one row
@@ -246,6 +248,9 @@ public:
     void Event_Close();
     // How many effective activations ran.
     int Activations = 0;
+    // The field the window gave the focus back to at its last effective
+    // activation, which the deferred ClearMyFocus takes away again.
+    QPointer<QWidget> FocusGivenBackAtActivation;
 
     // Ticks (1/60 s) and microseconds of the steady clock.
     static qint64 Ticks();
