@@ -4,6 +4,7 @@
 #include "core/diagnostics/Debug.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
+#include "model/project/Project.h"
 #include "model/stores/LiveRecord.h"
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
@@ -185,6 +186,12 @@ void CatChanger_o::SetShowExisting() {
         // One merged away meanwhile is shown as its successor.
         if (const auto live = LiveRecord::Of(mShown); live && live != mShown)
             mShown = live;
+        // One deleted with nothing in its place (no work used it): the entry
+        // bound here becomes work under its project's default, so that is
+        // the category to show, not the first row.
+        if (mShown && !LiveRecord::Of(mShown) && mSession && mSession->myProject())
+            if (const auto fallback = mSession->myProject()->DefaultCategory(); LiveRecord::IsLive(fallback))
+                mShown = fallback;
         if (mShown && SetPopupToThis(mShown))
             return;
         CatKeeper_o* store = categoryStore();

@@ -582,6 +582,12 @@ void MainWindow::StartTiming(const std::shared_ptr<Session>& session) {
         if (const auto target = session ? session : mCurrentSession;
             target && (target->Deleted() || (target->myProject() && !LiveRecord::IsLive(target->myProject())))) {
             Debug::Warning(QStringLiteral("MainWindow.StartTiming: the session or its project was deleted"), 3);
+            // An entry typed in the add area is not thrown away: as for Done,
+            // it waits, as typed, for the user to choose a project.
+            if (target == mCurrentSession && typedEntryLostItsProject(target, mUIState.data())) {
+                UserDialogs::instance().Message(entryProjectGoneMessage(target));
+                return;
+            }
             UserDialogs::instance().Beep();
             if (target == mCurrentSession)
                 CreateEmptySession();
