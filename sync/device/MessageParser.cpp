@@ -557,6 +557,9 @@ void MessageParser::GetCurrentXMLStart(const QString& request) {
                     QList<qint64>& sent = CurrentSyncDevice->SentLengths[QString(view.constData(), view.size())];
                     if (!sent.contains(r.duration))
                         sent.append(r.duration);
+                    QList<Currency>& rates = CurrentSyncDevice->SentRates[QString(view.constData(), view.size())];
+                    if (!rates.contains(r.money))
+                        rates.append(r.money);
                 }
         } catch (const std::exception& e) {
             Debug::Warning(QStringLiteral("myXMLDocSyncThread.Run"), 3, &e);
