@@ -69,11 +69,12 @@ public:
     // over the one it is sent, so a copy coming back with one of these
     // lengths did not change it on the device. Main thread.
     QHash<QString, QList<qint64>> SentLengths;
-    // The rates each session had in those documents, by UID, likewise: a
-    // newer copy coming back with one of them, while ours has another rate
-    // now (a member's team rate changed here meanwhile), did not have its
-    // rate changed on the device. Main thread.
-    QHash<QString, QList<Currency>> SentRates;
+    // The rates each session and the amounts each expense had in those
+    // documents, by UID, likewise: a newer copy coming back with one of them,
+    // while ours has another now (a member's team rate re-rated the session,
+    // the amount was corrected here), did not have it changed on the device.
+    // Main thread.
+    QHash<QString, QList<Currency>> SentMoney;
     // Work new to us that the device sent already ticked as billed, by UID,
     // with the last change it was filed with here; not stored. While the
     // session is unchanged since, the device holds it as we do: the

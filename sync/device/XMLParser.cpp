@@ -1096,11 +1096,11 @@ bool XMLParser::phoneKeptTheLengthItWasSent(const Session& s, int64_t received) 
            s.DurationNotIncludingRunningTimer() != received;
 }
 
-bool XMLParser::phoneKeptTheRateItWasSent(const Session& s, Currency received) const {
+bool XMLParser::phoneKeptTheMoneyItWasSent(const Session& s, Currency received, Currency ours) const {
     if (!CurrentSyncDevice)
         return false;
-    const auto sent = CurrentSyncDevice->SentRates.constFind(s.UID);
-    return sent != CurrentSyncDevice->SentRates.cend() && sent->contains(received) && s.StoredRate() != received;
+    const auto sent = CurrentSyncDevice->SentMoney.constFind(s.UID);
+    return sent != CurrentSyncDevice->SentMoney.cend() && sent->contains(received) && ours != received;
 }
 
 bool XMLParser::phoneWasSent(const Date& lastModified) const {
@@ -1616,6 +1616,13 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
                     s->RemoveLastRound();
                 }
             }
+        } else if (!isNew && amountGiven && phoneKeptTheMoneyItWasSent(*s, amount, s->ExpenseAmount())) {
+            // The phone sends back the amount it was sent, and ours has been
+            // corrected since: our amount stays, as a kept length does.
+            syncLogLine(QStringLiteral("Expense. Kept our amount, the phone's is the one it was sent: ") +
+                            s->Comment(),
+                        3);
+            keptOurs = true;
         } else if (isNew || amountGiven) {
             s->SetMoney(amount);
         }
@@ -1636,7 +1643,7 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
             s->SetRate(Currency());
         else if (!rateHidden && sentHidden && rate == Currency())
             s->UpdateRateAfterMove(sentFromProject, sentFromCategory, s->Employee());
-        else if (!rateHidden && !isNew && rateGiven && phoneKeptTheRateItWasSent(*s, rate)) {
+        else if (!rateHidden && !isNew && rateGiven && phoneKeptTheMoneyItWasSent(*s, rate, s->StoredRate())) {
             // The phone sends back the rate it was sent, and ours has changed
             // since (a member's team rate re-rated the session): its other
             // changes are taken, our rate stays, and the merged copy is a

@@ -101,3 +101,54 @@ TEST_F(PhoneCopiesOfReratedWork, ThePhonesNotesAndTheNewRateBothStand) {
         t += 1400;
     }
 }
+
+// Case C32: the same for an expense whose amount is corrected here after the
+// phone was sent it: the phone's notes and our amount both stand; an amount
+// the phone's user set is the later change.
+TEST_F(PhoneCopiesOfReratedWork, ThePhonesNotesAndAnAmountCorrectedHereBothStand) {
+    const struct {
+        const char* name;
+        const char* phoneAmount;
+        int64_t afterCents;
+    } rows[] = {
+        {"the phone changed the notes only", "12.5", 1500},
+        {"the phone set the amount itself", "18", 1800},
+    };
+    qint64 t = 0;
+    int k = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ++k;
+        auto taxi = acme->AddExpense(Date::fromUnixSeconds(nowUnix(t - 7200), 0), 0, QStringLiteral("taxi %1").arg(k),
+                                     design, Currency::fromCents(1250), Currency(), QString(), true, false, nullptr,
+                                     false, QString(), true);
+        ASSERT_TRUE(taxi);
+        taxi->Update(false, false, Date::fromUnixSeconds(nowUnix(t - 3600), 0), true);
+        flush();
+        advance(600);
+        const PeerRun first = conversation(t + 600);
+        ASSERT_EQ(first.store.value(QStringLiteral("expenses")).toObject().value(taxi->UID).toObject().value(
+                      QStringLiteral("amount")).toVariant().toDouble(),
+                  12.5)
+            << first.output.toStdString();
+
+        advance(600);
+        taxi->SetExpenseAmount(Currency::fromCents(1500));
+        taxi->SetLastModifiedToNow(std::nullopt);
+        flush();
+        advance(200);
+        const QByteArray phones =
+            "<bellwick-sync version=\"1\" master=\"no\" changesSince=\"1000\" changesUntil=\"" +
+            QByteArray::number(nowUnix(t + 1400)) +
+            "\"><categories></categories><projects></projects><sessions></sessions><expenses><e uid=\"" +
+            taxi->UID.toUtf8() + "\"><notes>taxi to the client</notes><projectUID>" + acme->UID().toUtf8() +
+            "</projectUID><categoryUID>" + design->UID().toUtf8() + "</categoryUID><amount>" + row.phoneAmount +
+            "</amount><date>" + QByteArray::number(qint64(taxi->TheDate().UnixSeconds())) + "</date><lastModified>" +
+            QByteArray::number(nowUnix(t + 1300)) + "</lastModified></e></expenses><deleted-objects></deleted-objects>"
+            "</bellwick-sync>";
+        conversation(t + 1400, phones);
+        EXPECT_EQ(taxi->Comment(), QStringLiteral("taxi to the client"));
+        EXPECT_EQ(taxi->ExpenseAmount(), Currency::fromCents(row.afterCents));
+        t += 1400;
+    }
+}
