@@ -10,6 +10,7 @@
 #include "model/session/Expense.h"
 #include "model/session/FreezeGuard.h"
 #include "model/session/Session.h"
+#include "model/stores/MemberAddress.h"
 #include "model/stores/RecentProjects.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "model/stores/cSessionKeeper.h"
@@ -258,11 +259,13 @@ bool Project::HaveSession(const std::shared_ptr<Session>& session) const {
 Currency Project::GetEmployeeRate(const std::shared_ptr<cEmployee>& member) const {
     try {
         // A member without an address has no rate of their own: a rate kept
-        // under no address would otherwise be every such member's, the
-        // user's own included.
-        if (!EmployeeRates || !member || member->Email.isEmpty())
+        // under no address would otherwise be every such member's. The
+        // signed-in user's record may lack one while her team row holds her
+        // sign-in address: that row's rate is hers.
+        const QString address = MemberAddress::Of(member);
+        if (!EmployeeRates || address.isEmpty())
             return Currency::fromUnits(-1);
-        const auto it = EmployeeRates->constFind(member->Email.toLower());
+        const auto it = EmployeeRates->constFind(address.toLower());
         if (it == EmployeeRates->constEnd())
             return Currency::fromUnits(-1);
         return it.value();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/money/Currency.h"
 #include "platform/Date.h"
 
 #include <QHash>
@@ -68,6 +69,12 @@ public:
     // over the one it is sent, so a copy coming back with one of these
     // lengths did not change it on the device. Main thread.
     QHash<QString, QList<qint64>> SentLengths;
+    // The rates each session and the amounts each expense had in those
+    // documents, by UID, likewise: a newer copy coming back with one of them,
+    // while ours has another now (a member's team rate re-rated the session,
+    // the amount was corrected here), did not have it changed on the device.
+    // Main thread.
+    QHash<QString, QList<Currency>> SentMoney;
     // Work new to us that the device sent already ticked as billed, by UID,
     // with the last change it was filed with here; not stored. While the
     // session is unchanged since, the device holds it as we do: the

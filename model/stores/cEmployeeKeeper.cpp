@@ -5,6 +5,7 @@
 #include "model/PreferencesLinks.h"
 #include "model/RecordsCloud.h"
 #include "model/employee/cEmployee.h"
+#include "model/stores/MemberAddress.h"
 #include "settings/PreferencesRecords.h"
 #include "settings/Preferences_o.h"
 
@@ -628,4 +629,18 @@ void cEmployeeKeeper::EmployeeIDChanged(const QString& oldUID, const QString& ne
     const auto observers = mObservers;
     for (const auto& [token, observer] : observers)
         observer(oldUID, newUID);
+}
+
+QString MemberAddress::Of(const std::shared_ptr<cEmployee>& member) {
+    if (!member)
+        return QString();
+    if (!member->Email.isEmpty())
+        return member->Email;
+    if (!cloudSyncOn())
+        return QString();
+    const RecordsCloud* cloud = RecordsCloud::OfApp(App::instance());
+    const int64_t userId = cloud ? cloud->SignedInUserID() : 0;
+    if (userId == 0 || member->UID != QString::number(userId))
+        return QString();
+    return cloud->SignedInUserName().trimmed();
 }

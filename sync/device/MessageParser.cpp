@@ -549,7 +549,7 @@ void MessageParser::GetCurrentXMLStart(const QString& request) {
         auto copy = std::make_shared<myXMLDocSync::Copy>();
         try {
             *copy = myXMLDocSync::Take(from, deviceName, CurrentSyncDevice.get());
-            if (CurrentSyncDevice)
+            if (CurrentSyncDevice) {
                 for (const auto& r : copy->sessions) {
                     // A deep copy: the copy's UIDs are views into its texts,
                     // which go with it to the worker.
@@ -558,6 +558,14 @@ void MessageParser::GetCurrentXMLStart(const QString& request) {
                     if (!sent.contains(r.duration))
                         sent.append(r.duration);
                 }
+                for (const auto* records : {&copy->sessions, &copy->expenses})
+                    for (const auto& r : *records) {
+                        const QString view = copy->Uid(r);
+                        QList<Currency>& sent = CurrentSyncDevice->SentMoney[QString(view.constData(), view.size())];
+                        if (!sent.contains(r.money))
+                            sent.append(r.money);
+                    }
+            }
         } catch (const std::exception& e) {
             Debug::Warning(QStringLiteral("myXMLDocSyncThread.Run"), 3, &e);
             GetCurrentXMLFinish(mConversation, QByteArray());

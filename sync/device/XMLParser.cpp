@@ -1096,6 +1096,13 @@ bool XMLParser::phoneKeptTheLengthItWasSent(const Session& s, int64_t received) 
            s.DurationNotIncludingRunningTimer() != received;
 }
 
+bool XMLParser::phoneKeptTheMoneyItWasSent(const Session& s, Currency received, Currency ours) const {
+    if (!CurrentSyncDevice)
+        return false;
+    const auto sent = CurrentSyncDevice->SentMoney.constFind(s.UID);
+    return sent != CurrentSyncDevice->SentMoney.cend() && sent->contains(received) && ours != received;
+}
+
 bool XMLParser::phoneWasSent(const Date& lastModified) const {
     if (!CurrentSyncDevice)
         return false;
@@ -1473,7 +1480,7 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
     // goes back to the device there. Work from before the deletion went
     // with the project.
     bool rehomed = false;
-    bool keptOurLength = false;
+    bool keptOurs = false;
     if (!project && dated && !projectUID.isEmpty() && deletedHere(projectUID)) {
         const auto projectDeletion = deletionInAnyCase(projectUID);
         if (projectDeletion && receivedNumber(lastModifiedText) > OurNumber(projectDeletion->second)) {
@@ -1601,7 +1608,7 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
                 syncLogLine(QStringLiteral("Session. Kept our length, the phone's is the one it was sent: ") +
                                    s->Comment(),
                                3);
-                keptOurLength = true;
+                keptOurs = true;
             } else if (isNew || durationGiven) {
                 s->SetTime(duration);
                 if (lastRound != 0) {
@@ -1609,6 +1616,13 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
                     s->RemoveLastRound();
                 }
             }
+        } else if (!isNew && amountGiven && phoneKeptTheMoneyItWasSent(*s, amount, s->ExpenseAmount())) {
+            // The phone sends back the amount it was sent, and ours has been
+            // corrected since: our amount stays, as a kept length does.
+            syncLogLine(QStringLiteral("Expense. Kept our amount, the phone's is the one it was sent: ") +
+                            s->Comment(),
+                        3);
+            keptOurs = true;
         } else if (isNew || amountGiven) {
             s->SetMoney(amount);
         }
@@ -1629,7 +1643,16 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
             s->SetRate(Currency());
         else if (!rateHidden && sentHidden && rate == Currency())
             s->UpdateRateAfterMove(sentFromProject, sentFromCategory, s->Employee());
-        else if (!rateHidden && (isNew || rateGiven))
+        else if (!rateHidden && !isNew && rateGiven && phoneKeptTheMoneyItWasSent(*s, rate, s->StoredRate())) {
+            // The phone sends back the rate it was sent, and ours has changed
+            // since (a member's team rate re-rated the session): its other
+            // changes are taken, our rate stays, and the merged copy is a
+            // change the phone has yet to get.
+            syncLogLine(QStringLiteral("Session. Kept our rate, the phone's is the one it was sent: ") +
+                            s->Comment(),
+                        3);
+            keptOurs = true;
+        } else if (!rateHidden && (isNew || rateGiven))
             s->SetRate(rate);
         else if (isNew)
             s->UpdateRate();
@@ -1662,7 +1685,7 @@ bool XMLParser::applySessionOrExpense(Node node, bool sessions) {
                            s->TheDate().SQLDateTime() + QLatin1Char(' ') + notes,
                        3);
     s->Freeze = false;
-    s->Update(true, false, rehomed || keptOurLength ? Date::now() : *lastModified, false);
+    s->Update(true, false, rehomed || keptOurs ? Date::now() : *lastModified, false);
     // New work filed as the device sent it, billed: the device holds it as
     // we do, and the documents built for it leave it there.
     if (CurrentSyncDevice && isNew && billedNew && !rehomed)

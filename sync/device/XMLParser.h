@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/money/Currency.h"
 #include "platform/Date.h"
 #include "settings/xml/myXMLDocument.h"
 
@@ -165,6 +166,9 @@ private:
     // taking ours over would make the phone's two records one here (their
     // work and rates merged) and leave one on the phone under a dead UID.
     bool phoneKeptTheLengthItWasSent(const Session& s, int64_t received) const;
+    // Likewise for a session's rate or an expense's amount: `ours` is what
+    // the record holds of it now.
+    bool phoneKeptTheMoneyItWasSent(const Session& s, Currency received, Currency ours) const;
     bool phoneWasSent(const Date& lastModified) const;
     // Whether the paired phone finished a sync with us at or after the
     // moment (on our clock); false without a paired phone.

@@ -12,6 +12,7 @@
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/LiveRecord.h"
+#include "model/stores/MemberAddress.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
@@ -1014,7 +1015,7 @@ void AddEditProjectTeam::AddEmployeeRate(const std::shared_ptr<Project>& project
         } thaw{app};
         for (const auto& s : project->GetAllSessions()) {
             const auto member = s ? s->Employee() : nullptr;
-            if (member && member->Email.compare(email, Qt::CaseInsensitive) == 0)
+            if (member && MemberAddress::Of(member).compare(email, Qt::CaseInsensitive) == 0)
                 s->UpdateRate();
         }
     } catch (...) {
