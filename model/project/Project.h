@@ -212,11 +212,14 @@ public:
     // database keeps it). True, and the project stamped, when the table
     // changed.
     bool SetEmployeeRateByEmail(const QString& email, Currency rate, bool alsoInDatabase);
-    // Removes the rate held under that e-mail address (here and in the local
-    // sync database), also for a person invited but not yet in the
-    // team-member store, and stamps the project. False when there was none
-    // (with the warning "Project.SetEmployeeRateByEmailToNULL nil employee"
-    // when no team member has the address either).
+    // Removes the rate held under that e-mail address, also for a person
+    // invited but not yet in the team-member store, and stamps the project.
+    // The project's team row in the local sync database loses its rate
+    // whenever a database is open, also when this project held no copy (the
+    // team window shows rows not read in yet). False, and nothing stamped,
+    // when the project held none (with the warning
+    // "Project.SetEmployeeRateByEmailToNULL nil employee" when no team member
+    // has the address either).
     bool SetEmployeeRateByEmailToNULL(const QString& email);
     // Rebuilds the rates from the project's team rows of the local sync
     // database; a failed query, or no database, leaves them as they were.
