@@ -47,37 +47,45 @@ protected:
 // at 03:00 on 31 October. A session of the evening before that runs past
 // midnight, retyped as a range of one day, is that range on its first day:
 // the hour the night took or gave must not shorten or lengthen it. The
-// same ranges on a night without a change are the control rows.
+// same ranges on a night without a change are the control rows. N6: a
+// range whose end says AM runs into the next day whatever the night did to
+// its length (twenty hours on the wall are the longest taken).
 TEST_F(RangesOverTheChangeNight, ARangeRetypedForASessionPastMidnightIsTheRangeTyped) {
     const ScopedTZ zone("Europe/Berlin");
     clock->followSystemZone();
     const struct {
         const char* id;
+        int h;  // the session's start hour; from 22:00 it ends at 02:00 or 01:00 the next day
         int mo, d;
-        int64_t seconds;  // from 22:00, so that it ends at 02:00 or 01:00 the next day
+        int64_t seconds;
         const char* typed;
         const char* expected;
         int64_t expectedSeconds;
     } rows[] = {
-        {"N4 plain night", 12, 15, 4 * 3600, "10-11", "15 10:00-15 11:00", 3600},
-        {"N4 plain night", 12, 15, 4 * 3600, "22-23", "15 22:00-15 23:00", 3600},
-        {"N4 plain night", 12, 15, 4 * 3600, "9-5", "15 09:00-15 17:00", 8 * 3600},
-        {"N1 autumn", 10, 30, 4 * 3600, "10-11", "30 10:00-30 11:00", 3600},
-        {"N2 autumn", 10, 30, 4 * 3600, "22-23", "30 22:00-30 23:00", 3600},
-        {"N3 autumn", 10, 30, 4 * 3600, "9-5", "30 09:00-30 17:00", 8 * 3600},
-        {"N3 autumn", 10, 30, 4 * 3600, "23-1", "30 23:00-31 01:00", 2 * 3600},
-        {"N1 spring", 3, 27, 3 * 3600, "10-11", "27 10:00-27 11:00", 3600},
-        {"N2 spring", 3, 27, 3 * 3600, "22-23", "27 22:00-27 23:00", 3600},
-        {"N3 spring", 3, 27, 3 * 3600, "9-5", "27 09:00-27 17:00", 8 * 3600},
-        {"N3 spring", 3, 27, 3 * 3600, "23-1", "27 23:00-28 01:00", 2 * 3600},
+        {"N4 plain night", 22, 12, 15, 4 * 3600, "10-11", "15 10:00-15 11:00", 3600},
+        {"N4 plain night", 22, 12, 15, 4 * 3600, "22-23", "15 22:00-15 23:00", 3600},
+        {"N4 plain night", 22, 12, 15, 4 * 3600, "9-5", "15 09:00-15 17:00", 8 * 3600},
+        {"N1 autumn", 22, 10, 30, 4 * 3600, "10-11", "30 10:00-30 11:00", 3600},
+        {"N2 autumn", 22, 10, 30, 4 * 3600, "22-23", "30 22:00-30 23:00", 3600},
+        {"N3 autumn", 22, 10, 30, 4 * 3600, "9-5", "30 09:00-30 17:00", 8 * 3600},
+        {"N3 autumn", 22, 10, 30, 4 * 3600, "23-1", "30 23:00-31 01:00", 2 * 3600},
+        {"N1 spring", 22, 3, 27, 3 * 3600, "10-11", "27 10:00-27 11:00", 3600},
+        {"N2 spring", 22, 3, 27, 3 * 3600, "22-23", "27 22:00-27 23:00", 3600},
+        {"N3 spring", 22, 3, 27, 3 * 3600, "9-5", "27 09:00-27 17:00", 8 * 3600},
+        {"N3 spring", 22, 3, 27, 3 * 3600, "23-1", "27 23:00-28 01:00", 2 * 3600},
+        {"N6 plain night", 9, 12, 15, 5400, "9-5 AM", "15 09:00-16 05:00", 20 * 3600},
+        {"N6 autumn", 9, 10, 30, 5400, "9-5 AM", "30 09:00-31 05:00", 21 * 3600},
+        {"N6 autumn", 9, 10, 30, 5400, "10 PM to 3AM", "30 22:00-31 03:00", 6 * 3600},
+        {"N6 autumn", 22, 10, 30, 4 * 3600, "10 PM to 3AM", "30 22:00-31 03:00", 6 * 3600},
+        {"N6 spring", 9, 3, 27, 5400, "9-5 AM", "27 09:00-28 05:00", 19 * 3600},
     };
     for (bool h24 : {true, false}) {
         use24Hour(h24);
         for (const auto& row : rows) {
             SCOPED_TRACE(std::string(row.id) + " " + row.typed + (h24 ? " (24-hour)" : " (12-hour)"));
             clock->setNow(msecs(2027, row.mo, row.d + 1, 12, 0));
-            auto s = sessionAt(2027, row.mo, row.d, 22, 0, row.seconds);
-            ASSERT_EQ(s->GetEndTimeUnrounded().Day(), row.d + 1) << "the session runs past midnight";
+            auto s = sessionAt(2027, row.mo, row.d, row.h, 0, row.seconds);
+            ASSERT_EQ(s->GetEndTimeUnrounded().Day(), row.h == 22 ? row.d + 1 : row.d);
             field->SetSession(s);
             TypeOver(field, QString::fromLatin1(row.typed));
             deliver(s);
