@@ -94,6 +94,36 @@ TEST_F(RangesOverTheChangeNight, ARangeRetypedForASessionPastMidnightIsTheRangeT
             field->SetSession(nullptr);
         }
     }
+    // N7: Lord Howe moves its clocks by half an hour: forward at 02:00 on
+    // 3 October 2027, back at 02:00 on 4 April 2027.
+    const struct {
+        const char* id;
+        int mo, d;
+        const char* typed;
+        const char* expected;
+        int64_t expectedSeconds;
+    } halfHour[] = {
+        {"N7 forward", 10, 2, "10-11", "02 10:00-02 11:00", 3600},
+        {"N7 forward", 10, 2, "9-5", "02 09:00-02 17:00", 8 * 3600},
+        {"N7 back", 4, 3, "10-11", "03 10:00-03 11:00", 3600},
+        {"N7 back", 4, 3, "9-5", "03 09:00-03 17:00", 8 * 3600},
+        {"N7 back", 4, 3, "22-23", "03 22:00-03 23:00", 3600},
+    };
+    const ScopedTZ lordHowe("Australia/Lord_Howe");
+    clock->followSystemZone();
+    use24Hour(true);
+    for (const auto& row : halfHour) {
+        SCOPED_TRACE(std::string(row.id) + " " + row.typed);
+        clock->setNow(msecs(2027, row.mo, row.d + 1, 12, 0));
+        auto s = sessionAt(2027, row.mo, row.d, 22, 0, 4 * 3600);
+        ASSERT_EQ(s->GetEndTimeUnrounded().Day(), row.d + 1);
+        field->SetSession(s);
+        TypeOver(field, QString::fromLatin1(row.typed));
+        deliver(s);
+        EXPECT_EQ(span(s).toStdString(), row.expected);
+        EXPECT_EQ(s->GetTimeUnrounded(), row.expectedSeconds);
+        field->SetSession(nullptr);
+    }
 }
 
 // N5: the field has the focus and nothing is typed when the session is
