@@ -146,6 +146,33 @@ std::shared_ptr<Session> typedEntryIn(const std::shared_ptr<Session>& lost, cons
     return entry;
 }
 
+// An entry typed while its project was merged away on the other computer (a
+// merge reaches this copy as a deletion naming the project that took over)
+// goes on in that project with its category, as after a merge here; only a
+// project deleted with nothing in its place leaves it waiting for a choice.
+bool followMergedProject(MainWindow& window) {
+    const auto lost = window.CurrentSession();
+    ::UIState* state = window.TheUIState();
+    if (!typedEntryLostItsProject(lost, state))
+        return false;
+    const auto successor = LiveRecord::Of(lost->myProject());
+    if (!successor)
+        return false;
+    const auto entry = typedEntryIn(lost, successor);
+    if (!entry)
+        return false;
+    if (const auto category = LiveRecord::Of(lost->CategoryField())) {
+        entry->Freeze = true;
+        entry->SetTheCategory(category);
+        entry->Freeze = false;
+    }
+    const bool editing = state->MainAreaIsEditing;
+    window.CurrentProject = successor;
+    window.SetCurrentSession(entry);
+    state->MainAreaIsEditing = editing;
+    return true;
+}
+
 }  // namespace
 
 // The window as a sync observer: the controller holds observers weakly, so
@@ -577,6 +604,8 @@ void MainWindow::StartTiming(const std::shared_ptr<Session>& session) {
             return;
         if (!mUIState)
             throw NilObjectException(QStringLiteral("MainWindow.StartTiming: no view state"));
+        if (!session || session == mCurrentSession)
+            followMergedProject(*this);
         // A session deleted, or of a project the store no longer holds, before
         // the window heard of it times nowhere: no save would keep the time.
         if (const auto target = session ? session : mCurrentSession;
@@ -794,6 +823,7 @@ QString MainWindow::ExpensePermissionMessage() {
 }
 
 void MainWindow::AddSessionFromUI() {
+    followMergedProject(*this);
     const auto session = mCurrentSession;
     // Nothing is added and nothing typed is dropped: the entry stays in the
     // area until the user has chosen a project for it.
@@ -822,6 +852,7 @@ void MainWindow::AddSessionFromUI() {
 
 void MainWindow::AddAnother() {
     logged("MainWindow.AddAnother", 3, [&] {
+        followMergedProject(*this);
         if (typedEntryLostItsProject(mCurrentSession, mUIState.data())) {
             AddSessionFromUI();
             return;
