@@ -604,8 +604,11 @@ void MainWindow::StartTiming(const std::shared_ptr<Session>& session) {
             return;
         if (!mUIState)
             throw NilObjectException(QStringLiteral("MainWindow.StartTiming: no view state"));
-        if (!session || session == mCurrentSession)
-            followMergedProject(*this);
+        // The entry in the area may move into the project that took over its
+        // own: from then on it is the one timed, whichever way it was named.
+        const bool theCurrentOne = !session || session == mCurrentSession;
+        if (theCurrentOne && followMergedProject(*this))
+            return StartTiming(std::shared_ptr<Session>());
         // A session deleted, or of a project the store no longer holds, before
         // the window heard of it times nowhere: no save would keep the time.
         if (const auto target = session ? session : mCurrentSession;
