@@ -602,3 +602,105 @@ TEST_F(DurationTypedAsMeant, NotesTypedWhileTheDurationOrStartChangesElsewhere) 
 }
 
 }  // namespace
+
+namespace {
+
+// C23: a start typed on a row moves that row to its new place among the
+// others (the newest first). The keys that follow, Tab to the next part and
+// its digits, still change the session that was typed on, never the one
+// that now stands on its old row.
+TEST_F(DurationTypedAsMeant, KeysAfterARowMovedByItsTypedStartStayWithItsSession) {
+    struct Row {
+        const char* name;
+        const char* typed;   // on the later session's start hour
+        const char* then;    // after Tab, on the next part
+        const char* start;   // the later session's afterwards
+        int64_t seconds;
+    };
+    const Row rows[] = {
+        {"C23 \"0\", Tab, \"30\"", "0", "30", "2026-03-10 00:30:00 +00:00", 10 * 3600 + 15 * 60},
+        {"C23 \"0\", Tab, \"5\"", "0", "5", "2026-03-10 00:05:00 +00:00", 10 * 3600 + 40 * 60},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+        ASSERT_NO_FATAL_FAILURE(open(0));
+        ASSERT_EQ(rowOf(second) + 1, rowOf(first));
+        ASSERT_NO_FATAL_FAILURE(highlightTime(second, 2));
+        type(QString::fromLatin1(r.typed));
+        ASSERT_EQ(start(second).toStdString(), "2026-03-10 00:00:00 +00:00");
+        // Moved below the earlier session.
+        EXPECT_TRUE(waitUntil([&] { return rowOf(first) + 1 == rowOf(second); }, 2000));
+        QTest::keyClick(list, Qt::Key_Tab);
+        flush();
+        type(QString::fromLatin1(r.then));
+        EXPECT_EQ(start(second).toStdString(), r.start);
+        EXPECT_EQ(second->GetTimeUnrounded(), r.seconds);
+        EXPECT_EQ(start(first).toStdString(), "2026-03-10 01:00:00 +00:00");
+        EXPECT_EQ(first->GetTimeUnrounded(), 8 * 3600 + 1800);
+        delete window.data();
+        first->Delete(false, nullptr, false, false);
+        second->Delete(false, nullptr, false, false);
+        flush();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// C24: on a 12-hour clock, an hour typed on the start or the end of a
+// session near noon or midnight is the hour of the half of the day meant:
+// the one closest to what the row showed, on the side of the other end.
+TEST_F(DurationTypedAsMeant, HoursTypedNearNoonAndMidnightOnATwelveHourClock) {
+    struct Row {
+        const char* name;
+        const char* firstAt;
+        int64_t firstSeconds;
+        int part;  // 2 the start's hour, 5 the end's
+        const char* typed;
+        const char* start;
+        int64_t seconds;
+    };
+    const Row rows[] = {
+        {"C24 11:00 PM-12:30 AM, \"1\" on the end: 1:30 AM", "2026-02-10 23:00:00 -05:00", 5400, 5, "1",
+         "2026-02-10 23:00:00 -05:00", 9000},
+        {"C24 11:00 PM-12:30 AM, \"12\" on the end: 12:30 AM", "2026-02-10 23:00:00 -05:00", 5400, 5, "12",
+         "2026-02-10 23:00:00 -05:00", 5400},
+        {"C24 10:00 PM-10:30 PM, \"11:45\" on the end: 11:45 PM", "2026-02-10 22:00:00 -05:00", 1800, 5, "11:45",
+         "2026-02-10 22:00:00 -05:00", 6300},
+        {"C24 11:00 AM-11:30 AM, \"12\" on the end: 12:30 PM", "2026-02-10 11:00:00 -05:00", 1800, 5, "12",
+         "2026-02-10 11:00:00 -05:00", 5400},
+        {"C24 11:30 PM-12:30 AM, \"10\" on the start: 10:30 PM", "2026-02-10 23:30:00 -05:00", 3600, 2, "10",
+         "2026-02-10 22:30:00 -05:00", 7200},
+        {"C24 12:30 AM-1:30 AM, \"12\" on the start stays 12:30 AM", "2026-02-10 00:30:00 -05:00", 3600, 2, "12",
+         "2026-02-10 00:30:00 -05:00", 3600},
+        {"C24 12:15 AM-12:45 AM, \"12\" on the start keeps the session", "2026-02-10 00:15:00 -05:00", 1800, 2,
+         "12", "2026-02-10 00:15:00 -05:00", 1800},
+        {"C24 11:30 AM-12:30 PM, \"12\" on the start: 12:30 PM", "2026-02-10 11:30:00 -05:00", 3600, 2, "12",
+         "2026-02-10 12:30:00 -05:00", 0},
+    };
+    ScopedTZ newYork("America/New_York");
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        clock->setNow(localTextMs(QStringLiteral("2026-02-11 09:00:00 -05:00")));
+        flush();
+        ASSERT_NO_FATAL_FAILURE(
+            open(0, QString::fromLatin1(r.firstAt), r.firstSeconds, QStringLiteral("2026-02-10 15:00:00 -05:00")));
+        ASSERT_TRUE(list->Cell(rowOf(first), int(list->ColumnList->StartEndTime)).contains(QStringLiteral("M")))
+            << list->Cell(rowOf(first), int(list->ColumnList->StartEndTime)).toStdString();
+        ASSERT_NO_FATAL_FAILURE(highlightTime(first, r.part));
+        type(QString::fromLatin1(r.typed));
+        EXPECT_EQ(qint64(first->TheDate().UnixSeconds()), localTextMs(QString::fromLatin1(r.start)) / 1000)
+            << "the session starts at " << localText(first->TheDate()).toStdString();
+        EXPECT_EQ(first->GetTimeUnrounded(), r.seconds);
+        EXPECT_EQ(second->GetTimeUnrounded(), 45 * 60);
+        delete window.data();
+        first->Delete(false, nullptr, false, false);
+        second->Delete(false, nullptr, false, false);
+        flush();
+    }
+}
+
+}  // namespace
