@@ -716,3 +716,53 @@ TEST_F(DurationTypedAsMeant, HoursTypedNearNoonAndMidnightOnATwelveHourClock) {
 }
 
 }  // namespace
+
+namespace {
+
+// C18-C20 on a 12-hour clock, in New York: an hour typed on the start or the
+// end on the nights the clocks change is that wall-clock hour, and the
+// duration is the time that really passed; a 12 typed on a start just after
+// midnight keeps it there.
+TEST_F(DurationTypedAsMeant, TwelveHourTimesTypedOnTheNightsTheClocksChange) {
+    struct Row {
+        const char* name;
+        const char* firstAt;
+        int64_t firstSeconds;
+        int part;  // 2 the start's hour, 5 the end's
+        const char* typed;
+        const char* start;
+        int64_t seconds;
+        const char* secondAt;
+    };
+    const Row rows[] = {
+        {"C18 autumn, 12:30 AM-1:30 AM, \"3\" on the end: 3:30 AM", "2026-11-01 00:30:00 -04:00", 3600, 5, "3",
+         "2026-11-01 00:30:00 -04:00", 4 * 3600, "2026-11-01 15:00:00 -05:00"},
+        {"C18 autumn, 12:30 AM-1:30 AM, \"12\" on the start stays", "2026-11-01 00:30:00 -04:00", 3600, 2, "12",
+         "2026-11-01 00:30:00 -04:00", 3600, "2026-11-01 15:00:00 -05:00"},
+        {"C19 spring, 12:30 AM-1:30 AM, \"4\" on the end: 4:30 AM", "2026-03-08 00:30:00 -05:00", 3600, 5, "4",
+         "2026-03-08 00:30:00 -05:00", 3 * 3600, "2026-03-08 15:00:00 -04:00"},
+        {"C20 spring, 1:00 AM-6:00 AM, \"3\" on the start: 3:00 AM", "2026-03-08 01:00:00 -05:00", 4 * 3600, 2,
+         "3", "2026-03-08 03:00:00 -04:00", 3 * 3600, "2026-03-08 15:00:00 -04:00"},
+    };
+    ScopedTZ newYork("America/New_York");
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        clock->setNow(localTextMs(QString::fromLatin1(r.secondAt)) + 3600 * 1000);
+        flush();
+        ASSERT_NO_FATAL_FAILURE(
+            open(0, QString::fromLatin1(r.firstAt), r.firstSeconds, QString::fromLatin1(r.secondAt)));
+        ASSERT_NO_FATAL_FAILURE(highlightTime(first, r.part));
+        type(QString::fromLatin1(r.typed));
+        EXPECT_EQ(qint64(first->TheDate().UnixSeconds()), localTextMs(QString::fromLatin1(r.start)) / 1000)
+            << "the session starts at " << localText(first->TheDate()).toStdString();
+        EXPECT_EQ(first->GetTimeUnrounded(), r.seconds);
+        EXPECT_EQ(second->GetTimeUnrounded(), 45 * 60);
+        delete window.data();
+        first->Delete(false, nullptr, false, false);
+        second->Delete(false, nullptr, false, false);
+        flush();
+    }
+}
+
+}  // namespace
