@@ -96,6 +96,7 @@ void ChangeArrows::Init(const std::shared_ptr<Session>& session, int changeWhat,
         OriginalEndDate = session->EndTime();
         LastClick = 0;
         mTypedHours = 0;
+        mEndLostToAStartDigit.reset();
         // A decimal mark belongs to the part it was typed on: left over, it
         // would turn the next part's first digits into tenths of an hour
         // ("7" typed on the minutes of another row stored as 4 minutes).
@@ -194,6 +195,8 @@ void ChangeArrows::Action(bool up) {
         }
         if (refusedAsGone())
             return;
+        // A step is no digit of a number typed before it.
+        mEndLostToAStartDigit.reset();
         const int64_t d = up ? ChangeAmount : -ChangeAmount;
         const int64_t startMoves = ChangeWhat == Duration ? (KeyState::shiftWithEvent() ? -d : 0)
                                    : ChangeWhat == Start  ? d
@@ -345,7 +348,14 @@ void ChangeArrows::digitOnDuration(int k, int last, int countdown) {
 
 void ChangeArrows::digitOnStart(int k, int last) {
     const int v = last * 10 + k > 60 ? k : last * 10 + k;
-    const Date endBefore = MySession->GetEndTimeUnrounded();
+    Date endBefore = MySession->GetEndTimeUnrounded();
+    // The number's first digit put the start past the end ("1" of "12" on
+    // 12:15 AM-12:45 AM is 1:15 AM): while nothing has changed the session
+    // since, its end is the one from before that digit.
+    if (mEndLostToAStartDigit && MySession->GetTimeUnrounded() == 0 &&
+        secondsBetween(MySession->TheDate(), endBefore) == 0)
+        endBefore = *mEndLostToAStartDigit;
+    mEndLostToAStartDigit.reset();
     if (ChangeAmount == 60) {
         if (refusedAsOutsideEveryCopysMoments(double(MySession->MinutesforDateMove(int64_t(v) * 60))))
             return;
@@ -363,10 +373,17 @@ void ChangeArrows::digitOnStart(int k, int last) {
             MySession->AdjustDate(-int64_t(kHalfDay));
             MySession->SetHoursforDate(int64_t(v) * 3600);
         }
+        // The same for a 12: read as noon after the end, it is the 12 AM of
+        // that day ("12" on the start of 12:30 AM-1:30 AM keeps 12:30 AM).
+        if (!Utils::is24HourTime() && v == 12 && MySession->TheDate().Hour() == 12 &&
+            secondsBetween(endBefore, MySession->TheDate()) > 0)
+            MySession->AdjustAmPm(false);
     } else {
         Debug::Warning(QStringLiteral("ChangeArrows.ReceiveBC Unknown change amount"), 3);
         return;
     }
+    if (secondsBetween(endBefore, MySession->TheDate()) > 0)
+        mEndLostToAStartDigit = endBefore;
     const auto delta = static_cast<int64_t>(secondsBetween(MySession->GetEndTimeUnrounded(), endBefore));
     MySession->AdjustTime(delta, false);
     LastChangeAmountInSeconds += delta;

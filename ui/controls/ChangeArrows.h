@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 class Broadcaster;
 class BroadcastListener;
@@ -84,4 +85,8 @@ private:
     std::shared_ptr<Listener> mListener;
     // The hours typed on a duration's hours since the arrows were bound.
     int64_t mTypedHours = 0;
+    // The end a start digit could not keep (the start went past it and the
+    // session shrank to nothing): the next digit of the same number keeps it
+    // again when its start lies before it.
+    std::optional<Date> mEndLostToAStartDigit;
 };

@@ -4,6 +4,7 @@
 // left changes no session, the one left nor the one now selected.
 #include "tests/support/LocalTimeText.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ScopedTZ.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/ui/main/MainWindowWorld.h"
 
@@ -11,6 +12,7 @@
 #include "model/session/Session.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/ChangeArrows.h"
+#include "ui/controls/ccMultiLineTextArea.h"
 #include "ui/controls/Highlight_o.h"
 #include "ui/sessionlist/ColumnList.h"
 #include "ui/sessionlist/RowHighlightList.h"
@@ -41,10 +43,13 @@ protected:
     }
     // A main window over "first" (8h 30m from 01:00 today) and "second"
     // (45 minutes from 10:00), shown and past its activation.
-    void open(int64_t showDurationAs) {
+    // The sessions may be placed elsewhere (with the clock on their day).
+    void open(int64_t showDurationAs, const QString& firstAt = QStringLiteral("2026-03-10 01:00:00 +00:00"),
+              int64_t firstSeconds = 8 * 3600 + 1800,
+              const QString& secondAt = QStringLiteral("2026-03-10 10:00:00 +00:00")) {
         app->Prefs->ShowDurationAs = showDurationAs;
-        first = add(QStringLiteral("2026-03-10 01:00:00 +00:00"), 8 * 3600 + 1800, QStringLiteral("first"));
-        second = add(QStringLiteral("2026-03-10 10:00:00 +00:00"), 45 * 60, QStringLiteral("second"));
+        first = add(firstAt, firstSeconds, QStringLiteral("first"));
+        second = add(secondAt, 45 * 60, QStringLiteral("second"));
         window = new MainWindow(design);
         window->resize(1100, 800);
         window->show();
@@ -374,6 +379,385 @@ TEST_F(DurationTypedAsMeant, ADigitTypedJustBeforeTheHighlightMovesChangesItsOwn
         EXPECT_EQ(first->GetTimeUnrounded(), r.seconds);
         EXPECT_EQ(second->GetTimeUnrounded(), 45 * 60);
         EXPECT_EQ(start(second).toStdString(), "2026-03-10 10:00:00 +00:00");
+        delete window.data();
+        first->Delete(false, nullptr, false, false);
+        second->Delete(false, nullptr, false, false);
+        flush();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// C1-C7: a fraction of an hour typed with a zero before its mark, with two
+// places, or in the marks of other locales, is that fraction of an hour. A
+// mark typed first (",25") gives the minutes alone as that fraction and keeps
+// the whole hours the row held (8:30 before), as typing on the minutes does.
+// The start stays, and the other row is untouched.
+TEST_F(DurationTypedAsMeant, FractionsOfAnHourTypedWithAnyMarkAreWhatWasMeant) {
+    struct Row {
+        const char* name;
+        const char* locale;
+        int64_t showDurationAs;
+        bool onHours;
+        const char* typed;
+        int64_t seconds;
+        const char* cell;
+    };
+    const Row rows[] = {
+        {"C4 \"0.1\" on the hours", "en_GB", 0, true, "0.1", 360, "0:06"},
+        {"C4 \"0.1\" on the minutes", "en_GB", 0, false, "0.1", 360, "0:06"},
+        {"C5 \",25\" on the hours", "en_GB", 0, true, ",25", 8 * 3600 + 900, "8:15"},
+        {"C5 \".1\" on the hours", "en_GB", 0, true, ".1", 8 * 3600 + 360, "8:06"},
+        {"C5 \".75\" on the minutes", "en_GB", 0, false, ".75", 8 * 3600 + 2700, "8:45"},
+        {"C3 \"1.55\" on the hours", "en_GB", 0, true, "1.55", 3600 + 33 * 60, "1:33"},
+        {"C3 \"2.05\" on the hours", "en_GB", 0, true, "2.05", 2 * 3600 + 180, "2:03"},
+        {"C7 \"0,1\" on the hours in German", "de_DE", 0, true, "0,1", 360, "0:06"},
+        {"C7 \",25\" on the minutes in German", "de_DE", 0, false, ",25", 8 * 3600 + 900, "8:15"},
+        {"C7 \"1,5\" on the hours in French", "fr_FR", 0, true, "1,5", 5400, "1:30"},
+        {"C7 \"1.5\" on the hours in Japanese", "ja_JP", 0, true, "1.5", 5400, "1:30"},
+        {"C7 \"1.5\" on the hours in Indian English", "en_IN", 0, true, "1.5", 5400, "1:30"},
+        {"C7 \"1,5\" on the hours in German, shown \"8h 30m\"", "de_DE", 1, true, "1,5", 5400, "1h 30m"},
+        {"C7 \"2.25\" on the minutes, shown \"8h 30m\"", "en_GB", 1, false, "2.25", 2 * 3600 + 900, "2h 15m"},
+        {"C3 \"12.5\" on the hours", "en_GB", 0, true, "12.5", 12 * 3600 + 1800, "12:30"},
+        {"C3 \"10,75\" on the hours in German", "de_DE", 0, true, "10,75", 10 * 3600 + 2700, "10:45"},
+        {"C6 \",25\" on the hours, decimal hours shown", "en_GB", 2, true, ",25", 8 * 3600 + 900, "8.25h"},
+        {"C6 \"0.1\" on the minutes, decimal hours shown", "en_GB", 2, false, "0.1", 360, "0.10h"},
+        {"C6 \"2.5\" on the hours, decimal hours shown", "en_GB", 2, true, "2.5", 9000, "2.50h"},
+        {"C7 \"0,75\" on the hours in German, decimal hours shown", "de_DE", 2, true, "0,75", 2700, "0,75h"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QLocale::setDefault(QLocale(QString::fromLatin1(r.locale)));
+        ASSERT_NO_FATAL_FAILURE(open(r.showDurationAs));
+        ASSERT_NO_FATAL_FAILURE(highlight(first, r.onHours));
+        type(QString::fromLatin1(r.typed));
+        EXPECT_EQ(first->GetTimeUnrounded(), r.seconds);
+        const int durationColumn = int(list->ColumnList->Duration);
+        EXPECT_TRUE(waitUntil([&] { return list->Cell(rowOf(first), durationColumn).trimmed() == r.cell; }, 2000))
+            << "the cell shows " << list->Cell(rowOf(first), durationColumn).toStdString();
+        EXPECT_EQ(start(first).toStdString(), "2026-03-10 01:00:00 +00:00");
+        EXPECT_EQ(second->GetTimeUnrounded(), 45 * 60);
+        EXPECT_EQ(start(second).toStdString(), "2026-03-10 10:00:00 +00:00");
+        delete window.data();
+        first->Delete(false, nullptr, false, false);
+        second->Delete(false, nullptr, false, false);
+        flush();
+    }
+}
+
+// C9-C11: right after a duration, a start or an end is typed on a row, every
+// subtotal row of the list shows the new sum of its rows (8:30 + 0:45 before).
+TEST_F(DurationTypedAsMeant, SubtotalsFollowWhatIsTypedAtOnce) {
+    struct Row {
+        const char* name;
+        int part;  // 3 the duration's hours, 4 its minutes, 2 the start's hour, 5 the end's hour
+        const char* typed;
+        int64_t seconds;  // the first session's afterwards
+        const char* subtotal;
+    };
+    const Row rows[] = {
+        {"C9 \"2\" on the duration's hours keeps its minutes", 3, "2", 2 * 3600 + 1800, "3:15"},
+        {"C9 \"1.5\" on the duration's hours", 3, "1.5", 5400, "2:15"},
+        {"C9 \"15\" on the duration's minutes keeps its hours", 4, "15", 8 * 3600 + 900, "9:00"},
+        {"C10 \"3\" on the end's hour (09:30 to 03:30)", 5, "3", 2 * 3600 + 1800, "3:15"},
+        {"C11 \"9\" on the start's hour (01:00 to 09:00, the end stays)", 2, "9", 1800, "1:15"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+        ASSERT_NO_FATAL_FAILURE(open(0));
+        std::vector<int> subtotals;
+        for (int i = 0; i < list->ListCount(); ++i)
+            if (list->IsRowASubtotal(i))
+                subtotals.push_back(i);
+        ASSERT_FALSE(subtotals.empty()) << "the list shows no subtotal row";
+        if (r.part == 3 || r.part == 4)
+            ASSERT_NO_FATAL_FAILURE(highlight(first, r.part == 3));
+        else
+            ASSERT_NO_FATAL_FAILURE(highlightTime(first, r.part));
+        type(QString::fromLatin1(r.typed));
+        EXPECT_EQ(first->GetTimeUnrounded(), r.seconds);
+        const int durationColumn = int(list->ColumnList->Duration);
+        for (int i = 0; i < list->ListCount(); ++i) {
+            if (!list->IsRowASubtotal(i))
+                continue;
+            EXPECT_TRUE(waitUntil([&] { return list->Cell(i, durationColumn).trimmed() == r.subtotal; }, 2000))
+                << "subtotal row " << i << " shows " << list->Cell(i, durationColumn).toStdString();
+        }
+        delete window.data();
+        first->Delete(false, nullptr, false, false);
+        second->Delete(false, nullptr, false, false);
+        flush();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// C18-C20: a time typed on the start or the end of a session on a night the
+// clocks change, in Berlin: the time typed is the wall-clock time meant, the
+// other end stays, and the duration is the time that really passed between
+// them (an hour more across the autumn night, an hour less across spring).
+TEST_F(DurationTypedAsMeant, TimesTypedOnTheNightsTheClocksChange) {
+    struct Row {
+        const char* name;
+        const char* firstAt;
+        int64_t firstSeconds;
+        int part;  // 2 the start's hour, 5 the end's
+        const char* typed;
+        const char* start;  // in UTC
+        int64_t seconds;
+    };
+    const Row rows[] = {
+        {"C18 autumn, 00:30-01:30, \"4:30\" on the end", "2026-10-25 00:30:00 +02:00", 3600, 5, "4:30",
+         "2026-10-24 22:30:00 +00:00", 5 * 3600},
+        {"C18 autumn, 00:30-04:30, \"3:15\" on the start", "2026-10-25 00:30:00 +02:00", 5 * 3600, 2, "3:15",
+         "2026-10-25 02:15:00 +00:00", 3600 + 900},
+        {"C18 autumn, 03:00-04:00, \"1:00\" on the start", "2026-10-25 03:00:00 +01:00", 3600, 2, "1:00",
+         "2026-10-24 23:00:00 +00:00", 4 * 3600},
+        {"C19 spring, 00:30-01:30, \"4:30\" on the end", "2026-03-29 00:30:00 +01:00", 3600, 5, "4:30",
+         "2026-03-28 23:30:00 +00:00", 3 * 3600},
+        {"C20 spring, 00:30-05:30, \"3:45\" on the start", "2026-03-29 00:30:00 +01:00", 4 * 3600, 2, "3:45",
+         "2026-03-29 01:45:00 +00:00", 3600 + 2700},
+    };
+    ScopedTZ berlin("Europe/Berlin");
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+        clock->setNow(localTextMs(QString::fromLatin1(r.firstAt)) + 6 * 3600 * 1000);
+        flush();
+        // The other session later that day, so that the list shows both.
+        const QString secondAt = QString::fromLatin1(r.firstAt).left(10) + QStringLiteral(" 10:00:00 +00:00");
+        ASSERT_NO_FATAL_FAILURE(open(0, QString::fromLatin1(r.firstAt), r.firstSeconds, secondAt));
+        ASSERT_NO_FATAL_FAILURE(highlightTime(first, r.part));
+        type(QString::fromLatin1(r.typed));
+        EXPECT_EQ(qint64(first->TheDate().UnixSeconds()), localTextMs(QString::fromLatin1(r.start)) / 1000)
+            << "the session starts at " << localText(first->TheDate()).toStdString();
+        EXPECT_EQ(first->GetTimeUnrounded(), r.seconds);
+        EXPECT_EQ(second->GetTimeUnrounded(), 45 * 60);
+        delete window.data();
+        first->Delete(false, nullptr, false, false);
+        second->Delete(false, nullptr, false, false);
+        flush();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// C15, C17: the notes editor of a row stays open while another side changes
+// the same session's duration or start (a sync, the phone). The notes typed
+// (and kept by Escape) and the other side's change both stand; neither
+// takes back the other, and the row shows both.
+TEST_F(DurationTypedAsMeant, NotesTypedWhileTheDurationOrStartChangesElsewhere) {
+    struct Row {
+        const char* name;
+        bool escape;  // else the list ends the editing
+        bool moveStart;  // else the duration grows by half an hour
+    };
+    const Row rows[] = {
+        {"C15 the duration grows, the list ends the editing", false, false},
+        {"C17 the duration grows, Escape", true, false},
+        {"C15 the session moves an hour later, Escape", true, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_NO_FATAL_FAILURE(open(0));
+        const int row = rowOf(first);
+        list->setFocus();
+        list->clearSelection();
+        list->SetRowSelected(row, true);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(list->EditComments(row, -1));
+        QPointer<ccMultiLineTextArea> editor = list->CommentEditingTextArea;
+        ASSERT_FALSE(editor.isNull());
+        if (r.moveStart)
+            first->AdjustDate(3600);
+        else
+            first->AdjustTime(1800);
+        flush();
+        editor->taEdit()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(editor->taEdit(), QStringLiteral(" done"));
+        if (r.escape)
+            QTest::keyClick(editor->taEdit(), Qt::Key_Escape);
+        else
+            list->CloseCommentEditing();
+        EXPECT_TRUE(waitUntil([&] { return list->CommentEditingTextArea.isNull(); }, 1000));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        flush();
+        EXPECT_EQ(first->Comment(), QStringLiteral("first done"));
+        EXPECT_EQ(first->GetTimeUnrounded(), r.moveStart ? 8 * 3600 + 1800 : 9 * 3600);
+        EXPECT_EQ(start(first).toStdString(),
+                  r.moveStart ? "2026-03-10 02:00:00 +00:00" : "2026-03-10 01:00:00 +00:00");
+        const int durationColumn = int(list->ColumnList->Duration);
+        const char* cell = r.moveStart ? "8:30" : "9:00";
+        EXPECT_TRUE(waitUntil([&] { return list->Cell(rowOf(first), durationColumn).trimmed() == cell; }, 2000))
+            << "the cell shows " << list->Cell(rowOf(first), durationColumn).toStdString();
+        EXPECT_EQ(second->Comment(), QStringLiteral("second"));
+        delete window.data();
+        first->Delete(false, nullptr, false, false);
+        second->Delete(false, nullptr, false, false);
+        flush();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// C23: a start typed on a row moves that row to its new place among the
+// others (the newest first). The keys that follow, Tab to the next part and
+// its digits, still change the session that was typed on, never the one
+// that now stands on its old row.
+TEST_F(DurationTypedAsMeant, KeysAfterARowMovedByItsTypedStartStayWithItsSession) {
+    struct Row {
+        const char* name;
+        const char* typed;   // on the later session's start hour
+        const char* then;    // after Tab, on the next part
+        const char* start;   // the later session's afterwards
+        int64_t seconds;
+    };
+    const Row rows[] = {
+        {"C23 \"0\", Tab, \"30\"", "0", "30", "2026-03-10 00:30:00 +00:00", 10 * 3600 + 15 * 60},
+        {"C23 \"0\", Tab, \"5\"", "0", "5", "2026-03-10 00:05:00 +00:00", 10 * 3600 + 40 * 60},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+        ASSERT_NO_FATAL_FAILURE(open(0));
+        ASSERT_EQ(rowOf(second) + 1, rowOf(first));
+        ASSERT_NO_FATAL_FAILURE(highlightTime(second, 2));
+        type(QString::fromLatin1(r.typed));
+        ASSERT_EQ(start(second).toStdString(), "2026-03-10 00:00:00 +00:00");
+        // Moved below the earlier session.
+        EXPECT_TRUE(waitUntil([&] { return rowOf(first) + 1 == rowOf(second); }, 2000));
+        QTest::keyClick(list, Qt::Key_Tab);
+        flush();
+        type(QString::fromLatin1(r.then));
+        EXPECT_EQ(start(second).toStdString(), r.start);
+        EXPECT_EQ(second->GetTimeUnrounded(), r.seconds);
+        EXPECT_EQ(start(first).toStdString(), "2026-03-10 01:00:00 +00:00");
+        EXPECT_EQ(first->GetTimeUnrounded(), 8 * 3600 + 1800);
+        delete window.data();
+        first->Delete(false, nullptr, false, false);
+        second->Delete(false, nullptr, false, false);
+        flush();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// C24: on a 12-hour clock, an hour typed on the start or the end of a
+// session near noon or midnight is the hour of the half of the day meant:
+// the one closest to what the row showed, on the side of the other end.
+TEST_F(DurationTypedAsMeant, HoursTypedNearNoonAndMidnightOnATwelveHourClock) {
+    struct Row {
+        const char* name;
+        const char* firstAt;
+        int64_t firstSeconds;
+        int part;  // 2 the start's hour, 5 the end's
+        const char* typed;
+        const char* start;
+        int64_t seconds;
+    };
+    const Row rows[] = {
+        {"C24 11:00 PM-12:30 AM, \"1\" on the end: 1:30 AM", "2026-02-10 23:00:00 -05:00", 5400, 5, "1",
+         "2026-02-10 23:00:00 -05:00", 9000},
+        {"C24 11:00 PM-12:30 AM, \"12\" on the end: 12:30 AM", "2026-02-10 23:00:00 -05:00", 5400, 5, "12",
+         "2026-02-10 23:00:00 -05:00", 5400},
+        {"C24 10:00 PM-10:30 PM, \"11:45\" on the end: 11:45 PM", "2026-02-10 22:00:00 -05:00", 1800, 5, "11:45",
+         "2026-02-10 22:00:00 -05:00", 6300},
+        {"C24 11:00 AM-11:30 AM, \"12\" on the end: 12:30 PM", "2026-02-10 11:00:00 -05:00", 1800, 5, "12",
+         "2026-02-10 11:00:00 -05:00", 5400},
+        {"C24 11:30 PM-12:30 AM, \"10\" on the start: 10:30 PM", "2026-02-10 23:30:00 -05:00", 3600, 2, "10",
+         "2026-02-10 22:30:00 -05:00", 7200},
+        {"C24 12:30 AM-1:30 AM, \"12\" on the start stays 12:30 AM", "2026-02-10 00:30:00 -05:00", 3600, 2, "12",
+         "2026-02-10 00:30:00 -05:00", 3600},
+        {"C24 12:15 AM-12:45 AM, \"12\" on the start keeps the session", "2026-02-10 00:15:00 -05:00", 1800, 2,
+         "12", "2026-02-10 00:15:00 -05:00", 1800},
+        {"C24 12:00 PM-1:00 PM, \"12\" on the start stays noon", "2026-02-10 12:00:00 -05:00", 3600, 2, "12",
+         "2026-02-10 12:00:00 -05:00", 3600},
+        {"C24 11:00 PM-11:30 PM, \"12\" on the end: 12:30 AM", "2026-02-10 23:00:00 -05:00", 1800, 5, "12",
+         "2026-02-10 23:00:00 -05:00", 5400},
+        {"C24 12:00 PM-12:30 PM, \"12\" on the end stays 12:30 PM", "2026-02-10 12:00:00 -05:00", 1800, 5, "12",
+         "2026-02-10 12:00:00 -05:00", 1800},
+        {"C24 12:15 AM-12:45 AM, \"12\" on the end stays 12:45 AM", "2026-02-10 00:15:00 -05:00", 1800, 5, "12",
+         "2026-02-10 00:15:00 -05:00", 1800},
+        {"C24 11:30 AM-12:30 PM, \"12\" on the start: 12:30 PM", "2026-02-10 11:30:00 -05:00", 3600, 2, "12",
+         "2026-02-10 12:30:00 -05:00", 0},
+    };
+    ScopedTZ newYork("America/New_York");
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        clock->setNow(localTextMs(QStringLiteral("2026-02-11 09:00:00 -05:00")));
+        flush();
+        ASSERT_NO_FATAL_FAILURE(
+            open(0, QString::fromLatin1(r.firstAt), r.firstSeconds, QStringLiteral("2026-02-10 15:00:00 -05:00")));
+        ASSERT_TRUE(list->Cell(rowOf(first), int(list->ColumnList->StartEndTime)).contains(QStringLiteral("M")))
+            << list->Cell(rowOf(first), int(list->ColumnList->StartEndTime)).toStdString();
+        ASSERT_NO_FATAL_FAILURE(highlightTime(first, r.part));
+        type(QString::fromLatin1(r.typed));
+        EXPECT_EQ(qint64(first->TheDate().UnixSeconds()), localTextMs(QString::fromLatin1(r.start)) / 1000)
+            << "the session starts at " << localText(first->TheDate()).toStdString();
+        EXPECT_EQ(first->GetTimeUnrounded(), r.seconds);
+        EXPECT_EQ(second->GetTimeUnrounded(), 45 * 60);
+        delete window.data();
+        first->Delete(false, nullptr, false, false);
+        second->Delete(false, nullptr, false, false);
+        flush();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// C18-C20 on a 12-hour clock, in New York: an hour typed on the start or the
+// end on the nights the clocks change is that wall-clock hour, and the
+// duration is the time that really passed; a 12 typed on a start just after
+// midnight keeps it there.
+TEST_F(DurationTypedAsMeant, TwelveHourTimesTypedOnTheNightsTheClocksChange) {
+    struct Row {
+        const char* name;
+        const char* firstAt;
+        int64_t firstSeconds;
+        int part;  // 2 the start's hour, 5 the end's
+        const char* typed;
+        const char* start;
+        int64_t seconds;
+        const char* secondAt;
+    };
+    const Row rows[] = {
+        {"C18 autumn, 12:30 AM-1:30 AM, \"3\" on the end: 3:30 AM", "2026-11-01 00:30:00 -04:00", 3600, 5, "3",
+         "2026-11-01 00:30:00 -04:00", 4 * 3600, "2026-11-01 15:00:00 -05:00"},
+        {"C18 autumn, 12:30 AM-1:30 AM, \"12\" on the start stays", "2026-11-01 00:30:00 -04:00", 3600, 2, "12",
+         "2026-11-01 00:30:00 -04:00", 3600, "2026-11-01 15:00:00 -05:00"},
+        {"C19 spring, 12:30 AM-1:30 AM, \"4\" on the end: 4:30 AM", "2026-03-08 00:30:00 -05:00", 3600, 5, "4",
+         "2026-03-08 00:30:00 -05:00", 3 * 3600, "2026-03-08 15:00:00 -04:00"},
+        {"C20 spring, 1:00 AM-6:00 AM, \"3\" on the start: 3:00 AM", "2026-03-08 01:00:00 -05:00", 4 * 3600, 2,
+         "3", "2026-03-08 03:00:00 -04:00", 3 * 3600, "2026-03-08 15:00:00 -04:00"},
+    };
+    ScopedTZ newYork("America/New_York");
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        clock->setNow(localTextMs(QString::fromLatin1(r.secondAt)) + 3600 * 1000);
+        flush();
+        ASSERT_NO_FATAL_FAILURE(
+            open(0, QString::fromLatin1(r.firstAt), r.firstSeconds, QString::fromLatin1(r.secondAt)));
+        ASSERT_NO_FATAL_FAILURE(highlightTime(first, r.part));
+        type(QString::fromLatin1(r.typed));
+        EXPECT_EQ(qint64(first->TheDate().UnixSeconds()), localTextMs(QString::fromLatin1(r.start)) / 1000)
+            << "the session starts at " << localText(first->TheDate()).toStdString();
+        EXPECT_EQ(first->GetTimeUnrounded(), r.seconds);
+        EXPECT_EQ(second->GetTimeUnrounded(), 45 * 60);
         delete window.data();
         first->Delete(false, nullptr, false, false);
         second->Delete(false, nullptr, false, false);
