@@ -236,9 +236,10 @@ struct Command {
     const char* name;
     // The one kind of window that has the command (any when unset).
     std::optional<Win> only;
-    // It acts on a live session of the list's project (a row's, or the one
-    // the add area makes), which goes with its project: deleted with it,
-    // replacement or not.
+    // It acts on a live session of the list's project (a row's), which goes
+    // with its project: deleted with it, replacement or not. The add area's
+    // entry is typed, not yet a row: it follows a replacement, as the
+    // project's other references do.
     bool onLiveRow;
     // The changes it is run against besides those of the list's project.
     bool categoryChanges;
@@ -311,18 +312,20 @@ TEST_P(SessionCommandsEndToEnd, EachCommandPutsItsSessionWhereItsRecordsLiveOnOr
              return made;
          },
          0},
-        {"the main window's add area (New Session, notes typed, Add)", Win::Main, true, false, false, true,
+        {"the main window's add area (New Session, notes typed, Add)", Win::Main, false, false, false, true,
          [](Open& o, Records&) {
              auto* w = qobject_cast<MainWindow*>(o.window.data());
              w->FileNewSession_Action();
              ASSERT_TRUE(w->CurrentSession());
          },
-         [](Open& o, Records& r, const QSet<QString>&) -> std::shared_ptr<Session> {
+         [&](Open& o, Records& r, const QSet<QString>& before) -> std::shared_ptr<Session> {
              auto* w = qobject_cast<MainWindow*>(o.window.data());
              const auto s = w->CurrentSession();
              s->SetComment(QStringLiteral("added ") + r.tag);
              w->AddSessionFromUI();
-             return !s->Deleted() && !s->Invisible() ? s : nullptr;
+             // An entry that followed its project's replacement is added as a
+             // new session of the replacement.
+             return !s->Deleted() && !s->Invisible() ? s : madeOne(before);
          },
          0},
         {"New Expense", std::nullopt, false, false, false, true, noPrep,
