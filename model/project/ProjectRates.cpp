@@ -91,16 +91,19 @@ bool Project::SetEmployeeRateByEmailToNULL(const QString& email) {
 namespace {
 // The copy that changed a member's rate re-rated her sessions there; her
 // sessions made here before the news came would bill the old rate here and
-// the new one there, as they arrive: the copies would disagree.
+// the new one there, as they arrive: the copies would disagree. A member
+// taken off the team has no row any more: his work keeps the rate it was
+// billed at, as it does on the copy that took him off.
 void rerateMembersWhoseRateChanged(Project& project, const std::optional<QHash<QString, Currency>>& before,
-                                   const std::optional<QHash<QString, Currency>>& after) {
+                                   const std::optional<QHash<QString, Currency>>& after,
+                                   const QSet<QString>& listed) {
     QSet<QString> changed;
-    const auto collect = [&changed](const std::optional<QHash<QString, Currency>>& from,
-                                    const std::optional<QHash<QString, Currency>>& to) {
+    const auto collect = [&changed, &listed](const std::optional<QHash<QString, Currency>>& from,
+                                             const std::optional<QHash<QString, Currency>>& to) {
         if (!from)
             return;
         for (auto it = from->constBegin(); it != from->constEnd(); ++it)
-            if (!to || !to->contains(it.key()) || to->value(it.key()) != it.value())
+            if (listed.contains(it.key()) && (!to || !to->contains(it.key()) || to->value(it.key()) != it.value()))
                 changed.insert(it.key());
     };
     collect(before, after);
@@ -127,6 +130,9 @@ void Project::SyncImportEmployeeRates() {
         // A team row refused below keeps the member's rate as it was.
         const std::optional<QHash<QString, Currency>> before = EmployeeRates;
         EmployeeRates.reset();
+        QSet<QString> listed;
+        for (const auto& row : rows)
+            listed.insert(row.email.trimmed().toLower());
         for (const auto& row : rows) {
             const QString text = row.rate.value_or(QString()).trimmed();
             if (text.isEmpty())
@@ -153,7 +159,7 @@ void Project::SyncImportEmployeeRates() {
             FreezeGuard frozen(Freeze);
             SetEmployeeRateByEmail(row.email, rate, false);
         }
-        rerateMembersWhoseRateChanged(*this, before, EmployeeRates);
+        rerateMembersWhoseRateChanged(*this, before, EmployeeRates, listed);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("Project.SyncImportEmployeeRates"), 3, &e);
     }

@@ -70,4 +70,51 @@ TEST_F(TeamRatesOfEveryKindOfMember, EachMembersHourBillsHerOwnTeamRow) {
     }
 }
 
+// Case C20, as this copy meets it: the team rows change on the other copy
+// (which re-rated the member's work there) and the project is read in again.
+// The member's hours made here bill her new rate, or the category's once her
+// rate is gone; the others' hours keep theirs.
+TEST_F(TeamRatesOfEveryKindOfMember, ARateChangedElsewhereReratesHerHoursHere) {
+    peek->exec("INSERT INTO employee (guid, first, last, email, zuser_id) VALUES (77, 'Ann', 'Cloud', NULL, 77)");
+    auto dana = addMember(*app, "81", "Dana Lee", "Dana.Lee@Example.org");
+    auto sam = addMember(*app, "82", "Sam Roe", "sam@example.org");
+    std::shared_ptr<Project> shared;
+    ASSERT_NO_FATAL_FAILURE(downloadBosSharedProject(
+        "('P-shared', 'ann@example.org', 9, '1', '1', NULL), "
+        "('P-shared', 'dana.lee@example.org', 9, '1', '1', '9000'), "
+        "('P-shared', 'sam@example.org', 9, '1', '1', NULL)",
+        shared, "project_guid, email, zgroup_id, allowed_to_see_others, allowed_to_see_rates, rate"));
+    ASSERT_TRUE(shared->AllowedToSeeMoney);
+    auto design = newCategory(QStringLiteral("Design"), Currency::fromUnits(20));
+    const struct {
+        const char* what;
+        const char* dana;  // SQL literal of her row's rate
+        const char* sam;
+        int64_t danaBills;
+        int64_t samBills;
+    } cases[] = {
+        {"Dana raised", "'9500'", "NULL", 95, 20},
+        {"Dana's rate removed", "NULL", "NULL", 20, 20},
+        {"Dana given one again, Sam one of his own", "'8000'", "'3000'", 80, 30},
+        {"nothing changed", "'8000'", "'3000'", 80, 30},
+    };
+    auto danas = newSession(shared, 3600, QStringLiteral("Dana's hour"), design);
+    danas->SetEmployee(dana);
+    danas->UpdateRate();
+    auto sams = newSession(shared, 3600, QStringLiteral("Sam's hour"), design);
+    sams->SetEmployee(sam);
+    sams->UpdateRate();
+    ASSERT_EQ(danas->Rate(), Currency::fromUnits(90));
+    ASSERT_EQ(sams->Rate(), Currency::fromUnits(20));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        peek->exec(QStringLiteral("UPDATE proj2emp SET rate = %1 WHERE email = 'dana.lee@example.org'").arg(c.dana));
+        peek->exec(QStringLiteral("UPDATE proj2emp SET rate = %1 WHERE email = 'sam@example.org'").arg(c.sam));
+        shared->SyncImportEmployeeRates();
+        flush();
+        EXPECT_EQ(danas->Rate(), Currency::fromUnits(c.danaBills));
+        EXPECT_EQ(sams->Rate(), Currency::fromUnits(c.samBills));
+    }
+}
+
 }  // namespace
