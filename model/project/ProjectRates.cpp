@@ -11,9 +11,12 @@
 #include "model/employee/cEmployee.h"
 #include "model/session/FreezeGuard.h"
 #include "model/session/Session.h"
+#include "model/stores/MemberAddress.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
+
+#include <QSet>
 
 namespace {
 RecordsCloud* dravik() {
@@ -85,6 +88,36 @@ bool Project::SetEmployeeRateByEmailToNULL(const QString& email) {
     }
 }
 
+namespace {
+// The copy that changed a member's rate re-rated her sessions there; her
+// sessions made here before the news came would bill the old rate here and
+// the new one there, as they arrive: the copies would disagree. A member
+// taken off the team has no row any more: his work keeps the rate it was
+// billed at, as it does on the copy that took him off.
+void rerateMembersWhoseRateChanged(Project& project, const std::optional<QHash<QString, Currency>>& before,
+                                   const std::optional<QHash<QString, Currency>>& after,
+                                   const QSet<QString>& listed) {
+    QSet<QString> changed;
+    const auto collect = [&changed, &listed](const std::optional<QHash<QString, Currency>>& from,
+                                             const std::optional<QHash<QString, Currency>>& to) {
+        if (!from)
+            return;
+        for (auto it = from->constBegin(); it != from->constEnd(); ++it)
+            if (listed.contains(it.key()) && (!to || !to->contains(it.key()) || to->value(it.key()) != it.value()))
+                changed.insert(it.key());
+    };
+    collect(before, after);
+    collect(after, before);
+    if (changed.isEmpty())
+        return;
+    for (const auto& s : project.GetAllSessions()) {
+        const auto member = s ? s->Employee() : nullptr;
+        if (member && !s->IsExpense() && changed.contains(MemberAddress::Of(member).toLower()))
+            s->UpdateRate();
+    }
+}
+}  // namespace
+
 void Project::SyncImportEmployeeRates() {
     try {
         RecordsCloud* d = dravik();
@@ -97,6 +130,9 @@ void Project::SyncImportEmployeeRates() {
         // A team row refused below keeps the member's rate as it was.
         const std::optional<QHash<QString, Currency>> before = EmployeeRates;
         EmployeeRates.reset();
+        QSet<QString> listed;
+        for (const auto& row : rows)
+            listed.insert(row.email.trimmed().toLower());
         for (const auto& row : rows) {
             const QString text = row.rate.value_or(QString()).trimmed();
             if (text.isEmpty())
@@ -123,6 +159,7 @@ void Project::SyncImportEmployeeRates() {
             FreezeGuard frozen(Freeze);
             SetEmployeeRateByEmail(row.email, rate, false);
         }
+        rerateMembersWhoseRateChanged(*this, before, EmployeeRates, listed);
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("Project.SyncImportEmployeeRates"), 3, &e);
     }
