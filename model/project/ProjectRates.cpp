@@ -8,6 +8,7 @@
 #include "core/utils/FieldRanges.h"
 #include "model/RecordsCloud.h"
 #include "model/SyncRowValues.h"
+#include "model/category/Category.h"
 #include "model/employee/cEmployee.h"
 #include "model/session/FreezeGuard.h"
 #include "model/session/Session.h"
@@ -93,7 +94,9 @@ namespace {
 // sessions made here before the news came would bill the old rate here and
 // the new one there, as they arrive: the copies would disagree. A member
 // taken off the team has no row any more: his work keeps the rate it was
-// billed at, as it does on the copy that took him off.
+// billed at, as it does on the copy that took him off. Only work billed at
+// what the rules gave before the news (her old rate, or the category's when
+// she had none) follows: a rate set by hand on one session stays.
 void rerateMembersWhoseRateChanged(Project& project, const std::optional<QHash<QString, Currency>>& before,
                                    const std::optional<QHash<QString, Currency>>& after,
                                    const QSet<QString>& listed) {
@@ -112,7 +115,16 @@ void rerateMembersWhoseRateChanged(Project& project, const std::optional<QHash<Q
         return;
     for (const auto& s : project.GetAllSessions()) {
         const auto member = s ? s->Employee() : nullptr;
-        if (member && !s->IsExpense() && changed.contains(MemberAddress::Of(member).toLower()))
+        if (!member || s->IsExpense())
+            continue;
+        const QString key = MemberAddress::Of(member).toLower();
+        if (!changed.contains(key))
+            continue;
+        const auto category = s->TheCategory();
+        const Currency byOldRules = before && before->contains(key) ? before->value(key)
+                                    : category                      ? category->Rate()
+                                                                    : Currency();
+        if (s->StoredRate() == byOldRules)
             s->UpdateRate();
     }
 }

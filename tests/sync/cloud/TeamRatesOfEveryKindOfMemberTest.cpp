@@ -73,7 +73,8 @@ TEST_F(TeamRatesOfEveryKindOfMember, EachMembersHourBillsHerOwnTeamRow) {
 // Case C20, as this copy meets it: the team rows change on the other copy
 // (which re-rated the member's work there) and the project is read in again.
 // The member's hours made here bill her new rate, or the category's once her
-// rate is gone; the others' hours keep theirs.
+// rate is gone; the others' hours keep theirs, and so does an hour whose rate
+// was set by hand.
 TEST_F(TeamRatesOfEveryKindOfMember, ARateChangedElsewhereReratesHerHoursHere) {
     peek->exec("INSERT INTO employee (guid, first, last, email, zuser_id) VALUES (77, 'Ann', 'Cloud', NULL, 77)");
     auto dana = addMember(*app, "81", "Dana Lee", "Dana.Lee@Example.org");
@@ -97,7 +98,12 @@ TEST_F(TeamRatesOfEveryKindOfMember, ARateChangedElsewhereReratesHerHoursHere) {
         {"Dana's rate removed", "NULL", "NULL", 20, 20},
         {"Dana given one again, Sam one of his own", "'8000'", "'3000'", 80, 30},
         {"nothing changed", "'8000'", "'3000'", 80, 30},
+        {"Dana raised again", "'8500'", "'3000'", 85, 30},
     };
+    // Dana's second hour is billed at 42.00, set by hand on it.
+    auto handRated = newSession(shared, 3600, QStringLiteral("Dana's hand-rated hour"), design);
+    handRated->SetEmployee(dana);
+    handRated->SetRate(Currency::fromUnits(42));
     auto danas = newSession(shared, 3600, QStringLiteral("Dana's hour"), design);
     danas->SetEmployee(dana);
     danas->UpdateRate();
@@ -114,6 +120,7 @@ TEST_F(TeamRatesOfEveryKindOfMember, ARateChangedElsewhereReratesHerHoursHere) {
         flush();
         EXPECT_EQ(danas->Rate(), Currency::fromUnits(c.danaBills));
         EXPECT_EQ(sams->Rate(), Currency::fromUnits(c.samBills));
+        EXPECT_EQ(handRated->Rate(), Currency::fromUnits(42));
     }
 }
 
