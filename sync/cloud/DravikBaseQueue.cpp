@@ -43,6 +43,10 @@
 
 namespace {
 
+// The kind of a pending entry that names a team mate still to be told of
+// changes written before a quit; no record kind is named so.
+constexpr const char* kTeamMateOwedKind = "TEAM_MATE_OWED";
+
 bool onMainThread() {
     QCoreApplication* app = QCoreApplication::instance();
     return !app || QThread::currentThread() == app->thread();
@@ -383,6 +387,19 @@ void DravikBase::FlushAllQueuesAndClose() {
                        4);
         KeepQueueForItsAccount();
     }
+    // The team mates of changes written since the last cycle's hand-over are
+    // told only by the cycle that uploads those changes, which comes after
+    // the next start: they wait with the account's pending records. Kept, not
+    // taken, so that a quit cancelled later still tells them this run (a
+    // mate named twice is told once).
+    if (const std::vector<int64_t> owed = EmployeesToNotify(); !owed.empty() && !mCurrentUserName.isEmpty()) {
+        QJsonArray entries;
+        for (const int64_t id : owed)
+            entries.append(QJsonArray{QString::fromLatin1(kTeamMateOwedKind), QString::number(id)});
+        if (!keepEntries(mCurrentUserName, entries))
+            Debug::Warning(QStringLiteral("DravikBase.FlushAllQueuesAndClose could not keep the team mates to tell"),
+                           4);
+    }
     // The database is all the next start reads: one deleted since the last
     // cycle goes back with what was written into it since.
     if (!PutBackASyncDatabaseDeletedWhileOpen(*this))
@@ -496,6 +513,16 @@ bool DravikBase::WritePendingRecords(const QString& userName) {
     }
     QJsonArray left;
     for (const auto& [kind, uid] : pending) {
+        // A team mate owed the news of changes a quit left for this start.
+        if (kind == QLatin1String(kTeamMateOwedKind)) {
+            bool isNumber = false;
+            const qint64 id = uid.toLongLong(&isNumber);
+            if (isNumber && id > 0) {
+                QMutexLocker lock(&mEmployeesLock);
+                HaveLocalChangesToUploadForEmployees.push_back(id);
+            }
+            continue;
+        }
         std::shared_ptr<SyncableData> record;
         if (kind == QLatin1String("Session") && app->SessionKeeper) {
             record = app->SessionKeeper->GetSession(uid);
