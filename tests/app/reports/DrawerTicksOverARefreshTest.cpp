@@ -11,6 +11,7 @@
 #include "model/category/Category.h"
 #include "model/employee/cEmployee.h"
 #include "model/stores/cEmployeeKeeper.h"
+#include "reports/CatChanger_Report.h"
 #include "reports/ProjectsMenuRep_o.h"
 #include "reports/ReportDrawerListBox.h"
 #include "reports/ReportDrawerWin.h"
@@ -168,6 +169,30 @@ TEST_F(DrawerTicksOverARefresh, WhatTheUserTickedStandsAfterARefresh) {
          },
          [](Self& t) -> ReportDrawerWin* { return t.report->myEmployeeWin; },
          "Ann Smith, Dana Lee, [Dana Lee], Ed Moss", {"d1", "o1"}, 1200 + 2400},
+        {"C11 category drawer: Ops ticked, then Ops deleted with its sessions moved to Dev",
+         [](Self& t) { t.tick(t.categories(), "Ops"); },
+         [](Self& t) {
+             ASSERT_TRUE(t.app->CatKeeper->DeleteCategory(t.C("C-Ops"), t.C("C-Dev")));
+             t.report->UpdateCats();
+             t.deliver();
+         },
+         [](Self& t) -> ReportDrawerWin* { return t.report->myCatPopupWin; }, "No Category, [Dev]", kEvery,
+         kEveryTotal},
+        {"C11 category popup: Ops chosen, then Ops deleted with its sessions moved to Dev",
+         [](Self& t) {
+             ASSERT_TRUE(t.categories());
+             pick(t.report->ControlAs<CatChanger_Report>("CatPop"), "Ops");
+             t.deliver();
+             ASSERT_EQ(t.listed(), (QStringList{"b1", "o1"}));
+         },
+         [](Self& t) {
+             ASSERT_TRUE(t.app->CatKeeper->DeleteCategory(t.C("C-Ops"), t.C("C-Dev")));
+             t.report->UpdateCats();
+             t.deliver();
+             EXPECT_EQ(t.report->ControlAs<CatChanger_Report>("CatPop")->currentText(), "Dev");
+         },
+         [](Self& t) -> ReportDrawerWin* { return t.report->myCatPopupWin; }, "No Category, [Dev]", kEvery,
+         kEveryTotal},
         {"C14 category drawer: All, then a category renamed",
          [](Self& t) {
              t.categories()->AllButton->click();
