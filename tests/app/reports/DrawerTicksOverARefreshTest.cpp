@@ -6,6 +6,7 @@
 // the hours worked out by hand.
 #include "tests/app/ReportWindowProgramFixture.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/WaitUntil.h"
 
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
@@ -16,7 +17,9 @@
 #include "reports/ReportDrawerListBox.h"
 #include "reports/ReportDrawerWin.h"
 #include "reports/ReportWin.h"
+#include "ui/main/ManagerBoxEmployee.h"
 #include "ui/sessionlist/SessionBox_o.h"
+#include "windows/clients/EmployeeManagerLocal.h"
 
 #include <QPushButton>
 
@@ -229,6 +232,36 @@ TEST_F(DrawerTicksOverARefresh, WhatTheUserTickedStandsAfterARefresh) {
         app->Event_OpenDocument(FolderItem(dataPath()));
         ASSERT_TRUE(File::FileLoaded);
     }
+}
+
+// C13: the second Dana Lee deleted, with her sessions, in the team-member
+// manager while the report's team drawer has her ticked: the drawer and the
+// team popup no longer offer her, and the report lists none of her work.
+TEST_F(DrawerTicksOverARefresh, AMemberDeletedInTheManagerLeavesTheOpenReport) {
+    ASSERT_NO_FATAL_FAILURE(openFile());
+    report = new ReportWin(false, false);
+    ASSERT_NO_FATAL_FAILURE(tick(members(), "Dana Lee", 1));
+    ASSERT_EQ(listed(), (QStringList{"d1", "o1"}));
+    auto* manager = new EmployeeManagerLocal;
+    manager->setAttribute(Qt::WA_DeleteOnClose, false);
+    manager->show();
+    int row = -1;
+    for (int i = 0; i < manager->Box->topLevelItemCount(); ++i)
+        if (manager->Box->topLevelItem(i)->data(0, ManagerBoxEmployee::kUIDRole).toString() == "local.-dana2")
+            row = i;
+    ASSERT_GE(row, 0);
+    manager->Box->clearSelection();
+    manager->Box->topLevelItem(row)->setSelected(true);
+    manager->Box->setCurrentItem(manager->Box->topLevelItem(row));
+    dialogs.answers = {UserDialogs::Answer::Action};
+    manager->DeleteBut_Action();
+    delete manager;
+    ASSERT_FALSE(M("local.-dana2")) << "deleted";
+    ASSERT_TRUE(waitUntil([&] { return !app->Freeze.load(); }, 3000));
+    deliver();
+    EXPECT_EQ(rows(report->myEmployeeWin), "Ann Smith, Dana Lee");
+    EXPECT_EQ(exactRow(report->ControlAs<QComboBox>("EmployeePop"), "Dana Lee", 1), -1) << "offered once";
+    EXPECT_TRUE(listed().isEmpty()) << listed().join(", ").toStdString();
 }
 
 }  // namespace
