@@ -20,8 +20,11 @@
 #include "ui/main/ManagerBoxEmployee.h"
 #include "ui/sessionlist/SessionBox_o.h"
 #include "windows/clients/EmployeeManagerLocal.h"
+#include "core/diagnostics/PushButtonAutoAdjust.h"
+#include "windows/preferences/Pref_win.h"
 
 #include <QPushButton>
+#include <QTest>
 
 #include <functional>
 
@@ -262,6 +265,38 @@ TEST_F(DrawerTicksOverARefresh, AMemberDeletedInTheManagerLeavesTheOpenReport) {
     EXPECT_EQ(rows(report->myEmployeeWin), "Ann Smith, Dana Lee");
     EXPECT_EQ(exactRow(report->ControlAs<QComboBox>("EmployeePop"), "Dana Lee", 1), -1) << "offered once";
     EXPECT_TRUE(listed().isEmpty()) << listed().join(", ").toStdString();
+}
+
+// C4: the user renames themselves on the General page of the preferences
+// while the report's team drawer has them ticked: the drawer and the team
+// popup show the new name, the tick stays with the user, and the report
+// lists the user's work.
+TEST_F(DrawerTicksOverARefresh, TheUserRenamedInThePreferencesShowsInTheOpenReport) {
+    ASSERT_NO_FATAL_FAILURE(openFile());
+    auto me = app->EmployeeKeeper->GetCurrentEmployee();
+    ASSERT_TRUE(me);
+    ASSERT_EQ(me->GetName(), "Ann Smith");
+    P("P-Beta")->AddSession(Date::now(), 300, QStringLiteral("mine"), C("C-Dev"), Currency(), Currency(), QString(),
+                            true, false, nullptr, false, QString(), true, false)
+        ->SetEmployee(me);
+    report = new ReportWin(false, false);
+    ASSERT_NO_FATAL_FAILURE(tick(members(), "Ann Smith"));
+    ASSERT_EQ(listed(), QStringList{"mine"});
+    app->Prefs->WinPrefsCurrentPrefPane = QStringLiteral("tbGeneral");
+    ASSERT_TRUE(app->Preferences_Action());
+    Pref_win* w = Pref_win::Current();
+    ASSERT_NE(w, nullptr);
+    w->NameField->selectAll();
+    QTest::keyClicks(w->NameField, QStringLiteral("Ann Leigh"));
+    w->OKBut->click();
+    delete Pref_win::Current();
+    ASSERT_EQ(me->GetName(), "Ann Leigh");
+    ASSERT_TRUE(waitUntil([&] { return !app->Freeze.load(); }, 3000));
+    deliver();
+    EXPECT_EQ(rows(report->myEmployeeWin), "[Ann Leigh], Dana Lee, Dana Lee");
+    EXPECT_GE(exactRow(report->ControlAs<QComboBox>("EmployeePop"), "Ann Leigh"), 0);
+    EXPECT_EQ(exactRow(report->ControlAs<QComboBox>("EmployeePop"), "Ann Smith"), -1);
+    EXPECT_EQ(listed(), QStringList{"mine"});
 }
 
 }  // namespace
