@@ -142,7 +142,8 @@ const QPixmap& calendar1() {
 // colleague's member row, a name changed or a member removed on another
 // copy), the window's team-member popup and drawer rebuild once the cycle is
 // over, so that they offer the members as the records now are. A change made
-// here reaches them through the shell (UpdateWindowsWithNewEmployees).
+// here is told by the window that made it (the team manager, the
+// preferences, the merge of another person's file).
 class MembersFromTheCloud : public QObject {
 public:
     explicit MembersFromTheCloud(ReportWin* window)
