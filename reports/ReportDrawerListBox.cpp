@@ -190,6 +190,10 @@ bool ReportDrawerListBox::StillHeld(const NamedDataPtr&) const {
     return false;
 }
 
+NamedDataPtr ReportDrawerListBox::LiveOf(const NamedDataPtr&) const {
+    return nullptr;
+}
+
 bool ReportDrawerListBox::ReceiveBC(const QVariant& value) {
     if (!CheckUpdaterIsForUs(value))
         return false;
@@ -385,11 +389,16 @@ void ReportDrawerListBox::rebuild() {
                 toCheck.push_back(row);
         }
     } else {
-        // A tick stays with its record, wherever the record's row now is.
+        // A tick stays with its record, wherever the record's row now is; the
+        // tick of a record merged into another goes to that other, whose
+        // sessions the merged record's now are.
         QSet<const SyncableData*> checked;
         for (int row = 0; row < count; ++row)
-            if (mRowChecks[size_t(row)] == Qt::Checked && mRowRecords[size_t(row)])
+            if (mRowChecks[size_t(row)] == Qt::Checked && mRowRecords[size_t(row)]) {
                 checked.insert(mRowRecords[size_t(row)].get());
+                if (const auto live = LiveOf(mRowRecords[size_t(row)]))
+                    checked.insert(live.get());
+            }
         std::vector<Qt::CheckState> checks;
         checks.reserve(records.size());
         QList<QTreeWidgetItem*> items;
@@ -469,6 +478,12 @@ bool ReportDrawerListBoxProjects::StillHeld(const NamedDataPtr& record) const {
     return project && a && a->ProjectKeeper && LiveRecord::IsLive(project);
 }
 
+NamedDataPtr ReportDrawerListBoxProjects::LiveOf(const NamedDataPtr& record) const {
+    App* a = app();
+    const auto held = std::dynamic_pointer_cast<Project>(record);
+    return held && a && a->ProjectKeeper ? LiveRecord::Of(held) : nullptr;
+}
+
 uint64_t ReportDrawerListBoxProjects::StoreMark() const {
     App* a = app();
     return a && a->ProjectKeeper ? a->ProjectKeeper->MenuMark() : 0;
@@ -532,6 +547,12 @@ bool ReportDrawerListBoxCat::StillHeld(const NamedDataPtr& record) const {
     return category && a && a->CatKeeper && LiveRecord::IsLive(category);
 }
 
+NamedDataPtr ReportDrawerListBoxCat::LiveOf(const NamedDataPtr& record) const {
+    App* a = app();
+    const auto held = std::dynamic_pointer_cast<Category>(record);
+    return held && a && a->CatKeeper ? LiveRecord::Of(held) : nullptr;
+}
+
 void ReportDrawerListBoxCat::StoreRows(NamedDataList& records, QStringList& names) const {
     records.clear();
     names.clear();
@@ -572,6 +593,12 @@ bool ReportDrawerListBoxEmployee::StillHeld(const NamedDataPtr& record) const {
     App* a = app();
     const auto member = std::dynamic_pointer_cast<cEmployee>(record);
     return member && a && a->EmployeeKeeper && LiveRecord::IsLive(member);
+}
+
+NamedDataPtr ReportDrawerListBoxEmployee::LiveOf(const NamedDataPtr& record) const {
+    App* a = app();
+    const auto held = std::dynamic_pointer_cast<cEmployee>(record);
+    return held && a && a->EmployeeKeeper ? LiveRecord::Of(held) : nullptr;
 }
 
 void ReportDrawerListBoxEmployee::StoreRows(NamedDataList& records, QStringList& names) const {

@@ -77,6 +77,9 @@ protected:
     // none), and whether a row's record is still one of the store's.
     virtual void StoreRows(NamedDataList& records, QStringList& names) const;
     virtual bool StillHeld(const NamedDataPtr& record) const;
+    // The record of the store that a row's record stands for now: itself, the
+    // one it was merged into (to the end of the chain), or none.
+    virtual NamedDataPtr LiveOf(const NamedDataPtr& record) const;
     // A mark of the store that stays the same while StoreRows answers as it
     // did (see ProjectKeeper_o::MenuMark); 0 when the store keeps none, and
     // the rows are then read at every refresh.
@@ -125,6 +128,7 @@ public:
 protected:
     void StoreRows(NamedDataList& records, QStringList& names) const override;
     bool StillHeld(const NamedDataPtr& record) const override;
+    NamedDataPtr LiveOf(const NamedDataPtr& record) const override;
     uint64_t StoreMark() const override;
 };
 
@@ -140,6 +144,7 @@ public:
 protected:
     void StoreRows(NamedDataList& records, QStringList& names) const override;
     bool StillHeld(const NamedDataPtr& record) const override;
+    NamedDataPtr LiveOf(const NamedDataPtr& record) const override;
 };
 
 // The team-member drawer's list: every team member in the store's order.
@@ -154,4 +159,5 @@ public:
 protected:
     void StoreRows(NamedDataList& records, QStringList& names) const override;
     bool StillHeld(const NamedDataPtr& record) const override;
+    NamedDataPtr LiveOf(const NamedDataPtr& record) const override;
 };

@@ -22,6 +22,7 @@
 #include "reports/chart/GraphLargeWin.h"
 #include "reports/chart/GraphLegend.h"
 #include "settings/Preferences_o.h"
+#include "sync/cloud/DravikBase.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/CalendarBev.h"
 #include "ui/controls/CanvasGradient.h"
@@ -48,9 +49,12 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
+
+#include <utility>
 
 namespace {
 
@@ -133,6 +137,46 @@ const QPixmap& calendar1() {
         picture = PictureFactory::GetPictureByRetina(QStringLiteral("calendar"), false);
     return picture;
 }
+
+// Owned by a report window: when a sync cycle brought rows of team members (a
+// colleague's member row, a name changed or a member removed on another
+// copy), the window's team-member popup and drawer rebuild once the cycle is
+// over, so that they offer the members as the records now are. A change made
+// here is told by the window that made it (the team manager, the
+// preferences, the merge of another person's file).
+class MembersFromTheCloud : public QObject {
+public:
+    explicit MembersFromTheCloud(ReportWin* window)
+        : QObject(window), mObserver(std::make_shared<Observer>(window)) {
+        if (App* app = App::instance(); app && app->Dravik)
+            app->Dravik->RegisterObserver(mObserver);
+    }
+    ~MembersFromTheCloud() override {
+        if (App* app = App::instance(); app && app->Dravik)
+            app->Dravik->RemoveObserver(mObserver.get());
+    }
+
+private:
+    struct Observer : DravikObserverInterface {
+        explicit Observer(ReportWin* w) : window(w) {}
+        void UpdatesAvailable(const ChangeSet& changes) override {
+            for (const char* key : {"employee_updates", "employee_deletes", "employee_inserts"})
+                if (!changes.value(QString::fromLatin1(key)).empty())
+                    membersCame = true;
+        }
+        void SyncEnd(const QString&) override {
+            if (!std::exchange(membersCame, false) || !window || !window->Broadcaster)
+                return;
+            auto message = std::make_shared<UpdaterEmployees>();
+            message->Action = Updater::kRefresh;
+            window->Broadcaster->Broadcast(QVariant::fromValue(std::shared_ptr<Updater>(message)), nullptr,
+                                           QString());
+        }
+        QPointer<ReportWin> window;
+        bool membersCame = false;
+    };
+    std::shared_ptr<Observer> mObserver;
+};
 
 }  // namespace
 
@@ -287,6 +331,7 @@ ReportWin::ReportWin(bool holdUpdates, bool ignorePrefs, QWidget* parent) : Proj
             if (self)
                 self->RefreshAll();
         });
+    new MembersFromTheCloud(this);
 
     projects->SetBroadcaster(Broadcaster);
     // The list starts with every project, and the popup says so.

@@ -16,7 +16,9 @@
 #include "ui/ShellCommands.h"
 
 #include <QAction>
+#include <QCollator>
 #include <QDialog>
+#include <QLocale>
 #include <QMenu>
 #include <QPointer>
 
@@ -75,12 +77,16 @@ std::vector<std::shared_ptr<cEmployee>> EmployeePopup::OfferedMembers(const Sess
             if (member)
                 members.push_back(member);
     }
-    // Letter case aside first; names that differ only in it by their text.
+    // As a reader of the user's language orders names ("Émile" with the E's,
+    // not after "Zoë"), letter case aside first; names that differ only in
+    // it by their text.
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(members.begin(), members.end(),
-                     [](const std::shared_ptr<cEmployee>& x, const std::shared_ptr<cEmployee>& y) {
+                     [&collator](const std::shared_ptr<cEmployee>& x, const std::shared_ptr<cEmployee>& y) {
                          const QString a = x->GetName();
                          const QString b = y->GetName();
-                         const int folded = a.compare(b, Qt::CaseInsensitive);
+                         const int folded = collator.compare(a, b);
                          return folded != 0 ? folded < 0 : a < b;
                      });
     return members;

@@ -429,9 +429,21 @@ void SessionBox_o::UpdateByCategories(const std::shared_ptr<Updater>& message) {
             }
             UpdateSessions();
             break;
-        case Updater::kRefresh:
+        case Updater::kRefresh: {
+            // A category deleted with its sessions moved to another gives way
+            // to that other, as the project set follows a merge: the list
+            // goes on showing the work the user chose.
+            std::vector<std::shared_ptr<Category>> now{nullptr};
+            for (size_t i = 1; i < Cats.size(); ++i) {
+                const auto live = LiveRecord::Of(Cats[i]);
+                const auto& kept = live ? live : Cats[i];
+                if (std::find(now.begin() + 1, now.end(), kept) == now.end())
+                    now.push_back(kept);
+            }
+            Cats = std::move(now);
             UpdateSessions();
             break;
+        }
         default:
             break;
         }

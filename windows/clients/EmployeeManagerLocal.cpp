@@ -10,10 +10,12 @@
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/desktop/DesktopShell.h"
 #include "platform/desktop/UserDialogs.h"
+#include "reports/ReportWin.h"
 #include "storage/datafile/File.h"
 #include "ui/controls/EscapeCloses.h"
 #include "ui/main/ManagerBoxEmployee.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -226,6 +228,11 @@ void EmployeeManagerLocal::DeleteBut_Action() {
         return;
     }
     app->EmployeeKeeper->Remove(member, true);
+    // An open report window offers its team members in a popup and a drawer:
+    // they rebuild without the member deleted.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* report = qobject_cast<ReportWin*>(w))
+            report->UpdateEmployees();
     delete row;
     Box->clearSelection();
     DeleteBut->setEnabled(false);

@@ -5,6 +5,7 @@
 #include "core/diagnostics/PushButtonAutoAdjust.h"
 #include "core/utils/UtilsText.h"
 #include "core/utils/UtilsWindows.h"
+#include "reports/ReportWin.h"
 #include "reports/chart/Graph.h"
 #include "model/employee/cEmployee.h"
 #include "model/stores/cEmployeeKeeper.h"
@@ -624,6 +625,11 @@ bool Pref_win::Event_CancelClose() {
                 name = member ? member->FullName : a->Prefs->GetUserNameLocal();
             }
             a->EmployeeKeeper->Rename(name, InitalsField->text());
+            // An open report window offers the team members by name in a
+            // popup and a drawer: they show the user's new name.
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* report = qobject_cast<ReportWin*>(w))
+                    report->UpdateEmployees();
         }
         // The preferences name the user, the data file's header its owner:
         // a rename that reached the owner is saved with the preferences, or

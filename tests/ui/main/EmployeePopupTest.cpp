@@ -3,6 +3,7 @@
 // single-shot timer picks an item on it.
 #include "tests/support/MenuText.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ScopedLocale.h"
 #include "tests/sync/CloudRecordsFixture.h"
 #include "tests/sync/model/SharingDatabase.h"
 #include "tests/ui/ShellRecorder.h"
@@ -148,6 +149,27 @@ TEST_F(EmployeePopupTest, MenuRowsWithCloudSyncOffAndOn) {
     auto unsharedFirst = sessionsOf(plain, 1);
     choose(unsharedFirst, QString());
     EXPECT_EQ(shown, (QStringList{"-", "Add Team Member to Project...", "Edit Team..."})) << "group 0 has no members";
+}
+
+// C24: names with accents stand where a reader of the user's language looks
+// for them, not after every plain letter; twins in letter case stay apart.
+TEST_F(EmployeePopupTest, NamesWithAccentsSortAsTheyAreRead) {
+    for (const char* name : {"Zoë Adams", "Émile Roy", "dana Lee", "Øyvind Berg"})
+        app->EmployeeKeeper->CreateNewEmployeeLocal(QString::fromUtf8(name), QStringLiteral("XX"));
+    const struct {
+        const char* locale;
+        QStringList names;
+    } table[] = {
+        {"en_US", {"Ann Smith", "Bob Jones", "carl Doe", "dana Lee", "Émile Roy", "Øyvind Berg", "Zoë Adams"}},
+        {"fr_FR", {"Ann Smith", "Bob Jones", "carl Doe", "dana Lee", "Émile Roy", "Øyvind Berg", "Zoë Adams"}},
+        {"de_DE", {"Ann Smith", "Bob Jones", "carl Doe", "dana Lee", "Émile Roy", "Øyvind Berg", "Zoë Adams"}},
+    };
+    auto sessions = sessionsOf(plain, 1);
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.locale);
+        ScopedLocale locale(QString::fromLatin1(row.locale));
+        EXPECT_EQ(EmployeePopup::OfferedNames(sessions), row.names);
+    }
 }
 
 TEST_F(EmployeePopupTest, ChoosingAMemberChecksTheInvitationOfSharedProjects) {
