@@ -28,6 +28,21 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+// A list's chosen categories (the first place, "all", kept as it is) as they
+// stand now: one deleted into another or merged gives way to its successor,
+// named once; one deleted with nothing in its place leaves.
+std::vector<std::shared_ptr<Category>> followedCategories(const std::vector<std::shared_ptr<Category>>& cats) {
+    std::vector<std::shared_ptr<Category>> now{nullptr};
+    for (size_t i = 1; i < cats.size(); ++i) {
+        const auto live = cats[i] ? LiveRecord::Of(cats[i]) : nullptr;
+        if (live && std::find(now.begin() + 1, now.end(), live) == now.end())
+            now.push_back(live);
+    }
+    return now;
+}
+}  // namespace
+
 // ---- posts ----
 
 bool SessionBox_o::ReceiveBC(const QVariant& value) {
@@ -98,13 +113,7 @@ bool SessionBox_o::ReceiveBC(const QVariant& value) {
                 // one deleted with nothing in its place leaves), or its
                 // category popup names the successor over a list of none.
                 ::SafetyLock::Hold hold(SafetyLock);
-                std::vector<std::shared_ptr<Category>> now{nullptr};
-                for (size_t i = 1; i < Cats.size(); ++i) {
-                    const auto live = Cats[i] ? LiveRecord::Of(Cats[i]) : nullptr;
-                    if (live && std::find(now.begin() + 1, now.end(), live) == now.end())
-                        now.push_back(live);
-                }
-                Cats = std::move(now);
+                Cats = followedCategories(Cats);
             }
             UpdateSessions();
             FollowRecordsOrderLater();
@@ -429,21 +438,13 @@ void SessionBox_o::UpdateByCategories(const std::shared_ptr<Updater>& message) {
             }
             UpdateSessions();
             break;
-        case Updater::kRefresh: {
+        case Updater::kRefresh:
             // A category deleted with its sessions moved to another gives way
             // to that other, as the project set follows a merge: the list
             // goes on showing the work the user chose.
-            std::vector<std::shared_ptr<Category>> now{nullptr};
-            for (size_t i = 1; i < Cats.size(); ++i) {
-                const auto live = LiveRecord::Of(Cats[i]);
-                const auto& kept = live ? live : Cats[i];
-                if (std::find(now.begin() + 1, now.end(), kept) == now.end())
-                    now.push_back(kept);
-            }
-            Cats = std::move(now);
+            Cats = followedCategories(Cats);
             UpdateSessions();
             break;
-        }
         default:
             break;
         }
