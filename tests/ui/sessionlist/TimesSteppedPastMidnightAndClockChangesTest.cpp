@@ -13,6 +13,7 @@
 #include "model/money/Number.h"
 #include "model/session/Session.h"
 #include "settings/Preferences_o.h"
+#include "ui/controls/CalendarWindow.h"
 #include "ui/controls/ChangeArrows.h"
 #include "ui/sessionlist/ColumnList.h"
 #include "ui/sessionlist/SessionBox_o.h"
@@ -193,6 +194,62 @@ TEST_F(TimesSteppedPastMidnight, DigitsTypedOnASessionPastMidnightKeepEachEndsDa
         EXPECT_EQ(localText(s->TheDate()), r.start);
         EXPECT_EQ(localText(s->GetEndTimeUnrounded()), r.end);
         EXPECT_EQ(s->GetTimeUnrounded(), r.duration);
+        closeAndForget(s);
+    }
+}
+
+struct Moved {
+    const char* name;
+    const char* zone;
+    const char* from;
+    int64_t seconds;
+    QDate picked;
+    const char* start;  // afterwards
+    const char* end;
+};
+
+// C21: a day picked in the calendar of a row's date cell keeps the time of
+// day the session started at and its length, whatever offset the day picked
+// has: a winter session moved into summer does not start an hour later.
+TEST_F(TimesSteppedPastMidnight, ADayPickedForTheDateKeepsTheWallClockStartAndTheLength) {
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    const Moved rows[] = {
+        {"winter session moved into the Berlin summer", "Europe/Berlin", "2027-01-15 09:00:00 +01:00", 3600,
+         QDate(2027, 7, 15), "2027-07-15 09:00:00 +02:00", "2027-07-15 10:00:00 +02:00"},
+        {"summer session moved into the Berlin winter", "Europe/Berlin", "2027-07-15 09:00:00 +02:00", 3600,
+         QDate(2027, 1, 15), "2027-01-15 09:00:00 +01:00", "2027-01-15 10:00:00 +01:00"},
+        {"session past midnight moved over the Berlin spring night", "Europe/Berlin", "2027-03-20 23:30:00 +01:00",
+         3600, QDate(2027, 4, 3), "2027-04-03 23:30:00 +02:00", "2027-04-04 00:30:00 +02:00"},
+        {"summer session moved into the Lord Howe winter", "Australia/Lord_Howe", "2027-01-15 09:00:00 +11:00", 3600,
+         QDate(2027, 7, 15), "2027-07-15 09:00:00 +10:30", "2027-07-15 10:00:00 +10:30"},
+        {"Kathmandu session moved over the year's turn", "Asia/Kathmandu", "2026-12-31 23:50:00 +05:45", 1200,
+         QDate(2027, 1, 5), "2027-01-05 23:50:00 +05:45", "2027-01-06 00:10:00 +05:45"},
+    };
+    for (const Moved& r : rows) {
+        SCOPED_TRACE(r.name);
+        ScopedTZ zone(r.zone);
+        auto s = openOn(r.from, r.seconds);
+        ASSERT_GE(list->ClickedRow, 0);
+        list->ClickCalendar(list->ClickedRow);
+        flush();
+        CalendarWindow* calendar = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* c = qobject_cast<CalendarWindow*>(w); c && c->isVisible())
+                calendar = c;
+        ASSERT_TRUE(calendar);
+        const QDate had = localTextDateTime(QString::fromLatin1(r.from)).date();
+        for (int i = 0; i < std::abs(r.picked.year() - had.year()); ++i) {
+            if (r.picked.year() > had.year())
+                calendar->YearRight_Action(false);
+            else
+                calendar->YearLeft_Action(false);
+        }
+        calendar->MonthButton_Action(r.picked.month() - 1);
+        calendar->DayButton_Action(r.picked.day() + calendar->offset - 2);
+        flush();
+        EXPECT_EQ(localText(s->TheDate()), r.start);
+        EXPECT_EQ(localText(s->GetEndTimeUnrounded()), r.end);
+        EXPECT_EQ(s->GetTimeUnrounded(), r.seconds);
         closeAndForget(s);
     }
 }
