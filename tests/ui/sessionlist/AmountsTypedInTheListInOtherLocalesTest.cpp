@@ -116,6 +116,8 @@ TEST_F(AmountsTypedInTheList, ARateTypedOnTheAmountIsTheRateMeantInTheLocale) {
         {"C13 \"12,5\" in German", "de_DE", "12,5", 1250, 1875, "18,75"},
         {"C13 \"1.234,5\" in German", "de_DE", "1.234,5", 123450, 185175, "1.851,75"},
         {"C13 \"12,5\" in French", "fr_FR", "12,5", 1250, 1875, "18,75"},
+        {"C13 \"1 234,5\" in French, grouped by a typed space", "fr_FR", "1 234,5", 123450, 185175, "851,75"},
+        {"C13 \"1'234.5\" in Swiss German", "de_CH", "1'234.5", 123450, 185175, "851.75"},
         {"C13 \"12.5\" in British English", "en_GB", "12.5", 1250, 1875, "18.75"},
         {"C13 \"1,234.5\" in British English", "en_GB", "1,234.5", 123450, 185175, "1,851.75"},
     };
