@@ -30,6 +30,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 
 #include <cmath>
 
@@ -76,6 +77,18 @@ QLineEdit* shownAmountField(QWidget* window, const std::shared_ptr<Session>& ses
 // and grouping marks of any locale ("12,5", "1.234,50", "1 234,5").
 bool typedIntoAmount(const QString& typed) {
     return typed.size() == 1 && typed.at(0).isPrint();
+}
+
+// The first key of an amount typed on the highlighted one: a digit, a sign
+// or a decimal point (the locale's or "."). A letter or another mark only
+// opens the sheet.
+bool opensAnAmount(const QString& typed) {
+    if (typed.size() != 1)
+        return false;
+    const QChar k = typed.at(0);
+    const QLocale locale;
+    return k.isDigit() || k == QLatin1Char('-') || k == QLatin1Char('.') || QString(k) == locale.decimalPoint() ||
+           QString(k) == locale.negativeSign();
 }
 
 }  // namespace
@@ -526,8 +539,10 @@ bool SessionBox_o::openEditorOfPart(const QString& typed) {
         QWidget* sheet = ClickMoney(ClickedRow);
         // The user typing the new amount on the highlighted one: the digit
         // that opened the sheet is its first, in place of the amount shown
-        // selected, so that "25" is 25 and not the 5 typed after it.
-        if (typed.size() == 1 && typed.at(0).isDigit()) {
+        // selected, so that "25" is 25 and not the 5 typed after it. So is a
+        // leading sign or decimal point: "-25" is a refund of 25, ".5" half
+        // of one.
+        if (opensAnAmount(typed)) {
             if (QLineEdit* field = amountField(sheet))
                 field->insert(typed);
         }

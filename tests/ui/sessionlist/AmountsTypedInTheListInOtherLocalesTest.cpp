@@ -118,6 +118,7 @@ TEST_F(AmountsTypedInTheList, ARateTypedOnTheAmountIsTheRateMeantInTheLocale) {
         {"C13 \"12,5\" in French", "fr_FR", "12,5", 1250, 1875, "18,75"},
         {"C13 \"1 234,5\" in French, grouped by a typed space", "fr_FR", "1 234,5", 123450, 185175, "851,75"},
         {"C13 \"1'234.5\" in Swiss German", "de_CH", "1'234.5", 123450, 185175, "851.75"},
+        {"C13b \".5\" in British English: the point is the rate's first key", "en_GB", ".5", 50, 75, "0.75"},
         {"C13 \"12.5\" in British English", "en_GB", "12.5", 1250, 1875, "18.75"},
         {"C13 \"1,234.5\" in British English", "en_GB", "1,234.5", 123450, 185175, "1,851.75"},
     };
@@ -148,6 +149,8 @@ TEST_F(AmountsTypedInTheList, AnExpenseAmountTypedOnTheAmountIsTheAmountMeantInT
         {"C13 \"1.234,50\" in German", "de_DE", "1.234,50", 123450, 123450, "1.234,50"},
         {"C13 \"19,99\" in French", "fr_FR", "19,99", 1999, 1999, "19,99"},
         {"C13 \"1,234.50\" in British English", "en_GB", "1,234.50", 123450, 123450, "1,234.50"},
+        {"C13b \"-25\" in British English: a refund", "en_GB", "-25", -2500, -2500, "25.00"},
+        {"C13b \"-12,50\" in German: a refund", "de_DE", "-12,50", -1250, -1250, "12,50"},
     };
     for (const TypedAmount& r : rows) {
         SCOPED_TRACE(r.name);
