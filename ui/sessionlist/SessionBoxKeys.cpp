@@ -30,6 +30,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 
 #include <cmath>
 
@@ -42,6 +43,52 @@ namespace {
 void deliverTypedKeys(const std::shared_ptr<Broadcaster>& clicks, const ChangeArrows* arrows) {
     if (clicks && arrows && arrows->MySession)
         clicks->ProcessQueue(true);
+}
+
+// The field of a rate or amount sheet, and the session it edits.
+QLineEdit* amountField(QWidget* sheet) {
+    if (auto* rate = qobject_cast<AdjustRate_w*>(sheet))
+        return rate->Rate_f;
+    if (auto* amount = qobject_cast<AdjustMoney_w*>(sheet))
+        return amount->Total_f;
+    return nullptr;
+}
+
+std::shared_ptr<Session> sheetSession(QWidget* sheet) {
+    if (auto* rate = qobject_cast<AdjustRate_w*>(sheet))
+        return rate->mySession;
+    if (auto* amount = qobject_cast<AdjustMoney_w*>(sheet))
+        return amount->mySession;
+    return nullptr;
+}
+
+// The field of the rate or amount sheet shown in the window for the session,
+// if one is.
+QLineEdit* shownAmountField(QWidget* window, const std::shared_ptr<Session>& session) {
+    if (!window || !session)
+        return nullptr;
+    for (QWidget* open : window->findChildren<QWidget*>())
+        if (QLineEdit* field = amountField(open); field && open->isVisible() && sheetSession(open) == session)
+            return field;
+    return nullptr;
+}
+
+// A character of an amount as people type it: its digits, and the decimal
+// and grouping marks of any locale ("12,5", "1.234,50", "1 234,5").
+bool typedIntoAmount(const QString& typed) {
+    return typed.size() == 1 && typed.at(0).isPrint();
+}
+
+// The first key of an amount typed on the highlighted one: a digit, a sign
+// or a decimal point (the locale's or "."). A letter or another mark only
+// opens the sheet.
+bool opensAnAmount(const QString& typed) {
+    if (typed.size() != 1)
+        return false;
+    const QChar k = typed.at(0);
+    const QLocale locale;
+    return k.isDigit() || k == QLatin1Char('-') || k == QLatin1Char('.') || QString(k) == locale.decimalPoint() ||
+           QString(k) == locale.negativeSign();
 }
 
 }  // namespace
@@ -338,6 +385,14 @@ bool SessionBox_o::Event_KeyDown(const QString& key) {
         if (ClickedRow == -1)
             return false;
         RowHighlightList& parts = rowParts();
+        // An amount typed quickly on the highlighted amount: its first key
+        // opened the rate or amount sheet, which has not taken the keyboard
+        // yet. The rest of the amount goes on into that sheet, its decimal
+        // comma too ("12,5" in German is twelve and a half, not 12 with a
+        // walk on to the category).
+        if (parts.CurrentHighlight == parts.Money && typedIntoAmount(key) &&
+            shownAmountField(window(), GetSession(ClickedRow)))
+            return openEditorOfPart(key);
         // A duration part is being typed on only while its arrows are bound:
         // once the highlight was left (Escape, a click, a rebuild) a key
         // acts as on no part of a duration.
@@ -469,39 +524,25 @@ bool SessionBox_o::openEditorOfPart(const QString& typed) {
     const RowHighlightList& parts = rowParts();
     const ::ColumnList& c = *ColumnList;
     const int64_t part = parts.CurrentHighlight;
-    // The field of a rate or amount sheet, and the session it edits.
-    const auto amountField = [](QWidget* sheet) -> QLineEdit* {
-        if (auto* rate = qobject_cast<AdjustRate_w*>(sheet))
-            return rate->Rate_f;
-        if (auto* amount = qobject_cast<AdjustMoney_w*>(sheet))
-            return amount->Total_f;
-        return nullptr;
-    };
-    const auto sheetSession = [](QWidget* sheet) -> std::shared_ptr<Session> {
-        if (auto* rate = qobject_cast<AdjustRate_w*>(sheet))
-            return rate->mySession;
-        if (auto* amount = qobject_cast<AdjustMoney_w*>(sheet))
-            return amount->mySession;
-        return nullptr;
-    };
     if (part == parts.Money) {
         // A key typed before the sheet a key opened has taken the keyboard
-        // (a quick typist's second digit) goes on into that sheet: it opens
-        // no second sheet over it, and the amount typed stays whole.
+        // (a quick typist's second digit, or the decimal mark) goes on into
+        // that sheet: it opens no second sheet over it, and the amount typed
+        // stays whole.
         const auto session = GetSession(ClickedRow);
-        for (QWidget* open : window()->findChildren<QWidget*>())
-            if (QLineEdit* field = amountField(open);
-                field && open->isVisible() && session && sheetSession(open) == session) {
-                if (typed.size() == 1 && typed.at(0).isDigit())
-                    field->insert(typed);
-                field->setFocus();
-                return true;
-            }
+        if (QLineEdit* field = shownAmountField(window(), session)) {
+            if (typedIntoAmount(typed))
+                field->insert(typed);
+            field->setFocus();
+            return true;
+        }
         QWidget* sheet = ClickMoney(ClickedRow);
         // The user typing the new amount on the highlighted one: the digit
         // that opened the sheet is its first, in place of the amount shown
-        // selected, so that "25" is 25 and not the 5 typed after it.
-        if (typed.size() == 1 && typed.at(0).isDigit()) {
+        // selected, so that "25" is 25 and not the 5 typed after it. So is a
+        // leading sign or decimal point: "-25" is a refund of 25, ".5" half
+        // of one.
+        if (opensAnAmount(typed)) {
             if (QLineEdit* field = amountField(sheet))
                 field->insert(typed);
         }
