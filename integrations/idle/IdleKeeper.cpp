@@ -148,6 +148,11 @@ void IdleKeeper::WindowWasClosed(AwayWindowHandle* window) {
             // cleared with one of them answered, the next start would count
             // the others' absence from the quit instead.
             dropGoneWindows();
+            // A window that closes with its data (the file closed while the
+            // timer runs on, a sign-out) was not answered: the moment stays
+            // for the next open to ask again.
+            if (!File::FileLoaded)
+                return;
             if (App* app = App::instance(); app && app->Prefs && mAwayWindows.isEmpty())
                 app->Prefs->SetDateWentIdle(std::nullopt);
             return;
