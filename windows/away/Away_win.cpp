@@ -259,9 +259,12 @@ void Away_win::Event_Open() {
         for (const auto& project : app->ProjectKeeper->GetRegularProjectsSortedByMenuOrder())
             ProjectPop->addItem(project->Name(), QVariant::fromValue(project));
         std::shared_ptr<Project> offer = app->ProjectKeeper->FindProjectByUID(app->Prefs->AwayWindowLastMoveToProjectGUID);
-        if (!offer)
+        // A project the popup does not list (archived since) cannot take
+        // the minutes: the default project is offered instead, else the
+        // popup's first row stays, never an empty one.
+        if (rowOfProject(*ProjectPop, offer) < 0)
             offer = app->Prefs->GetDefaultProject();
-        if (offer) {
+        if (rowOfProject(*ProjectPop, offer) >= 0) {
             ProjectPop->setCurrentIndex(rowOfProject(*ProjectPop, offer));
             if (auto category = offer->DefaultCategory())
                 CatChanger->SetCurrent(category);
