@@ -413,6 +413,10 @@ void Away_win::OK_Action() {
             return;
         }
         const auto category = CatChanger->GetCategory();
+        // The minutes come off this member's timer: they stay this member's
+        // work (at this member's rate there), whoever is signed in here. A
+        // member gone meanwhile leaves them to the one signed in.
+        const auto member = LiveRecord::Of(m_session->Employee());
         std::shared_ptr<Session> added;
         if (AddSessionForTests())
             added = AddSessionForTests()(project, start, seconds, comment, category);
@@ -421,7 +425,7 @@ void Away_win::OK_Action() {
             // session started in that project takes: the member's own rate
             // in the project before the category's.
             added = project->AddSession(start, seconds, comment, category, Currency(), Currency(), QString(), true,
-                                        true, nullptr, false, QString(), true, false);
+                                        true, member, false, QString(), true, false);
         if (!added)
             throw RuntimeException(QStringLiteral("the moved session could not be added"));
         m_applied = true;
