@@ -104,6 +104,7 @@ void IdleKeeper::DisplayAwayWindows(const Date& wentIdle) {
         Debug::Msg(QStringLiteral("User Back! Check windows. Idle for ") + QString::number(idle) +
                    QStringLiteral("seconds (") + QString::number(idle / 60.0) + QStringLiteral("minutes) "));
         dropGoneWindows();
+        bool storedAnew = false;
         for (const auto& session : sessions) {
             if (!session || session->IsPaused() || session->TimerStartedRemotely)
                 continue;
@@ -129,7 +130,12 @@ void IdleKeeper::DisplayAwayWindows(const Date& wentIdle) {
                 continue;
             mAwayWindows.append(Entry{window, QPointer<QObject>(window->AsObject())});
             app->Prefs->SetDateWentIdle(wentIdle);
+            storedAnew = true;
         }
+        // Written at once: a run killed with the question open must ask it
+        // at the next start, where the timer comes back timing.
+        if (storedAnew)
+            app->Prefs->Write();
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("IdleKeeper.DisplayAwayWindows"), 3, std::current_exception());
@@ -153,8 +159,13 @@ void IdleKeeper::WindowWasClosed(AwayWindowHandle* window) {
             // for the next open to ask again.
             if (!File::FileLoaded)
                 return;
-            if (App* app = App::instance(); app && app->Prefs && mAwayWindows.isEmpty())
+            // Spent, it is written at once too: a run killed after the answer
+            // must not offer the hours since as time away at the next start.
+            if (App* app = App::instance(); app && app->Prefs && mAwayWindows.isEmpty() &&
+                                            app->Prefs->DateWentIdle()) {
                 app->Prefs->SetDateWentIdle(std::nullopt);
+                app->Prefs->Write();
+            }
             return;
         }
     }
