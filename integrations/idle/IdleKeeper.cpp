@@ -129,11 +129,13 @@ void IdleKeeper::DisplayAwayWindows(const Date& wentIdle) {
             if (!window)
                 continue;
             mAwayWindows.append(Entry{window, QPointer<QObject>(window->AsObject())});
+            const int64_t stored = app->Prefs->DateWentIdleGMTSecondsSince1904.load();
             app->Prefs->SetDateWentIdle(wentIdle);
-            storedAnew = true;
+            storedAnew = storedAnew || app->Prefs->DateWentIdleGMTSecondsSince1904.load() != stored;
         }
         // Written at once: a run killed with the question open must ask it
-        // at the next start, where the timer comes back timing.
+        // at the next start, where the timer comes back timing. The moment
+        // a start read from the file is on disk already.
         if (storedAnew)
             app->Prefs->Write();
     } catch (...) {
