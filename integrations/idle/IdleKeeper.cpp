@@ -104,6 +104,7 @@ void IdleKeeper::DisplayAwayWindows(const Date& wentIdle) {
         Debug::Msg(QStringLiteral("User Back! Check windows. Idle for ") + QString::number(idle) +
                    QStringLiteral("seconds (") + QString::number(idle / 60.0) + QStringLiteral("minutes) "));
         dropGoneWindows();
+        bool storedAnew = false;
         for (const auto& session : sessions) {
             if (!session || session->IsPaused() || session->TimerStartedRemotely)
                 continue;
@@ -128,8 +129,15 @@ void IdleKeeper::DisplayAwayWindows(const Date& wentIdle) {
             if (!window)
                 continue;
             mAwayWindows.append(Entry{window, QPointer<QObject>(window->AsObject())});
+            const int64_t stored = app->Prefs->DateWentIdleGMTSecondsSince1904.load();
             app->Prefs->SetDateWentIdle(wentIdle);
+            storedAnew = storedAnew || app->Prefs->DateWentIdleGMTSecondsSince1904.load() != stored;
         }
+        // Written at once: a run killed with the question open must ask it
+        // at the next start, where the timer comes back timing. The moment
+        // a start read from the file is on disk already.
+        if (storedAnew)
+            app->Prefs->Write();
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("IdleKeeper.DisplayAwayWindows"), 3, std::current_exception());
@@ -148,8 +156,18 @@ void IdleKeeper::WindowWasClosed(AwayWindowHandle* window) {
             // cleared with one of them answered, the next start would count
             // the others' absence from the quit instead.
             dropGoneWindows();
-            if (App* app = App::instance(); app && app->Prefs && mAwayWindows.isEmpty())
+            // A window that closes with its data (the file closed while the
+            // timer runs on, a sign-out) was not answered: the moment stays
+            // for the next open to ask again.
+            if (!File::FileLoaded)
+                return;
+            // Spent, it is written at once too: a run killed after the answer
+            // must not offer the hours since as time away at the next start.
+            if (App* app = App::instance(); app && app->Prefs && mAwayWindows.isEmpty() &&
+                                            app->Prefs->DateWentIdle()) {
                 app->Prefs->SetDateWentIdle(std::nullopt);
+                app->Prefs->Write();
+            }
             return;
         }
     }

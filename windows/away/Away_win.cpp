@@ -259,9 +259,12 @@ void Away_win::Event_Open() {
         for (const auto& project : app->ProjectKeeper->GetRegularProjectsSortedByMenuOrder())
             ProjectPop->addItem(project->Name(), QVariant::fromValue(project));
         std::shared_ptr<Project> offer = app->ProjectKeeper->FindProjectByUID(app->Prefs->AwayWindowLastMoveToProjectGUID);
-        if (!offer)
+        // A project the popup does not list (archived since) cannot take
+        // the minutes: the default project is offered instead, else the
+        // popup's first row stays, never an empty one.
+        if (rowOfProject(*ProjectPop, offer) < 0)
             offer = app->Prefs->GetDefaultProject();
-        if (offer) {
+        if (rowOfProject(*ProjectPop, offer) >= 0) {
             ProjectPop->setCurrentIndex(rowOfProject(*ProjectPop, offer));
             if (auto category = offer->DefaultCategory())
                 CatChanger->SetCurrent(category);
@@ -410,6 +413,10 @@ void Away_win::OK_Action() {
             return;
         }
         const auto category = CatChanger->GetCategory();
+        // The minutes come off this member's timer: they stay this member's
+        // work (at this member's rate there), whoever is signed in here. A
+        // member gone meanwhile leaves them to the one signed in.
+        const auto member = LiveRecord::Of(m_session->Employee());
         std::shared_ptr<Session> added;
         if (AddSessionForTests())
             added = AddSessionForTests()(project, start, seconds, comment, category);
@@ -418,7 +425,7 @@ void Away_win::OK_Action() {
             // session started in that project takes: the member's own rate
             // in the project before the category's.
             added = project->AddSession(start, seconds, comment, category, Currency(), Currency(), QString(), true,
-                                        true, nullptr, false, QString(), true, false);
+                                        true, member, false, QString(), true, false);
         if (!added)
             throw RuntimeException(QStringLiteral("the moved session could not be added"));
         m_applied = true;
