@@ -637,7 +637,8 @@ void cEmployeeKeeper::EmployeeIDChanged(const QString& oldUID, const QString& ne
 QString MemberAddress::Of(const std::shared_ptr<cEmployee>& member) {
     if (!member)
         return QString();
-    if (!member->Email.isEmpty())
+    // An address of blanks is none.
+    if (!member->Email.trimmed().isEmpty())
         return member->Email;
     if (!cloudSyncOn())
         return QString();

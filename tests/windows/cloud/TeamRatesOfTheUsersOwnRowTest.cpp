@@ -37,6 +37,7 @@ TEST_F(TeamRatesOfTheUsersOwnRow, HerRateOnTheClientsOtherProjectIsOffered) {
     };
     const Row table[] = {
         {"C11 her record has no address", "", true, "40", "4000", 4000},
+        {"C11 her record's address is a blank", " ", true, "40", "4000", 4000},
         {"C11 her record has her address", "ann@example.org", true, "40", "4000", 4000},
         {"C12 an edited project, no address", "", false, "", "NULL", 2000},
     };
