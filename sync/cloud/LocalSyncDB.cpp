@@ -16,7 +16,9 @@ bool onMainThread() {
 int compareAnyCase(void*, int lengthA, const void* a, int lengthB, const void* b) {
     const QString left = QString::fromRawData(static_cast<const QChar*>(a), lengthA / int(sizeof(QChar)));
     const QString right = QString::fromRawData(static_cast<const QChar*>(b), lengthB / int(sizeof(QChar)));
-    return left.compare(right, Qt::CaseInsensitive);
+    // One person's address also with a blank around it, as another program
+    // may have written a team row: the rows are found by the bare address.
+    return left.trimmed().compare(right.trimmed(), Qt::CaseInsensitive);
 }
 
 }  // namespace
