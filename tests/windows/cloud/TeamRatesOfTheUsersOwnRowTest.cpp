@@ -67,7 +67,8 @@ TEST_F(TeamRatesOfTheUsersOwnRow, HerRateOnTheClientsOtherProjectIsOffered) {
         EXPECT_TRUE(team().Checked(r, ccAddEditTeam::kMember));
         const QString cell = team().Rate(r);
         if (*row.cell)
-            EXPECT_EQ(Number::Shared().RemoveMoneyFormatting(cell), Currency::fromUnits(QByteArray(row.cell).toLongLong()))
+            EXPECT_EQ(Number::Shared().RemoveMoneyFormatting(cell),
+                      Currency::fromUnits(QByteArray(row.cell).toLongLong()))
                 << cell.toStdString();
         else
             EXPECT_TRUE(cell.isEmpty()) << cell.toStdString();
