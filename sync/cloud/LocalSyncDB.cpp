@@ -16,9 +16,7 @@ bool onMainThread() {
 int compareAnyCase(void*, int lengthA, const void* a, int lengthB, const void* b) {
     const QString left = QString::fromRawData(static_cast<const QChar*>(a), lengthA / int(sizeof(QChar)));
     const QString right = QString::fromRawData(static_cast<const QChar*>(b), lengthB / int(sizeof(QChar)));
-    // One person's address also with a blank around it, as another program
-    // may have written a team row: the rows are found by the bare address.
-    return left.trimmed().compare(right.trimmed(), Qt::CaseInsensitive);
+    return left.compare(right, Qt::CaseInsensitive);
 }
 
 }  // namespace
