@@ -20,6 +20,7 @@
 #include "model/employee/cEmployee.h"
 #include "model/session/FreezeGuard.h"
 #include "model/session/Session.h"
+#include "model/stores/MemberAddress.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
 #include "settings/Colors.h"
@@ -340,7 +341,7 @@ void Project::readRateEntries(DiskIO& io, const QStringList& memberUIDs) {
         if (namesake) {
             if (!EmployeeRates)
                 EmployeeRates.emplace();
-            EmployeeRates->insert(email.toLower(), rate);
+            EmployeeRates->insert(MemberAddress::Key(email), rate);
             continue;
         }
         if (!member) {
@@ -357,7 +358,7 @@ void Project::readRateEntries(DiskIO& io, const QStringList& memberUIDs) {
             member->Email = email;
         if (!EmployeeRates)
             EmployeeRates.emplace();
-        EmployeeRates->insert(member->Email.toLower(), rate);
+        EmployeeRates->insert(MemberAddress::Key(member->Email), rate);
     }
 }
 

@@ -31,7 +31,7 @@ bool Project::SetEmployeeRateByEmail(const QString& email, Currency rate, bool a
         return false;
     // Rates are kept by address: one under no address would bill everyone
     // who has none.
-    if (email.isEmpty()) {
+    if (email.trimmed().isEmpty()) {
         Debug::Warning(QStringLiteral("Project.SetEmployeeRateByEmail refused a rate without an address on ") +
                            mName,
                        3);
@@ -48,7 +48,7 @@ bool Project::SetEmployeeRateByEmail(const QString& email, Currency rate, bool a
             if (RecordsCloud* d = dravik())
                 d->SetProjectEmployeeRate(UID(), email, rate);
         }
-        const QString key = email.toLower();
+        const QString key = MemberAddress::Key(email);
         const auto it = EmployeeRates->constFind(key);
         if (it != EmployeeRates->constEnd() && it.value() == rate)
             return false;
@@ -65,7 +65,7 @@ bool Project::SetEmployeeRateByEmailToNULL(const QString& email) {
     try {
         // Cleared by address, as it was set: an invited person has a rate on
         // the project before the team-member store knows them.
-        const bool held = EmployeeRates && EmployeeRates->remove(email.toLower());
+        const bool held = EmployeeRates && EmployeeRates->remove(MemberAddress::Key(email));
         // The team row is cleared also when this project held no copy of the
         // rate: the team window shows a row that came from another computer
         // before the project has read it in, and every copy of the team
@@ -117,7 +117,7 @@ void rerateMembersWhoseRateChanged(Project& project, const std::optional<QHash<Q
         const auto member = s ? s->Employee() : nullptr;
         if (!member || s->IsExpense())
             continue;
-        const QString key = MemberAddress::Of(member).toLower();
+        const QString key = MemberAddress::Key(MemberAddress::Of(member));
         if (!changed.contains(key))
             continue;
         const auto category = s->TheCategory();
@@ -144,7 +144,7 @@ void Project::SyncImportEmployeeRates() {
         EmployeeRates.reset();
         QSet<QString> listed;
         for (const auto& row : rows)
-            listed.insert(row.email.trimmed().toLower());
+            listed.insert(MemberAddress::Key(row.email));
         for (const auto& row : rows) {
             const QString text = row.rate.value_or(QString()).trimmed();
             if (text.isEmpty())
@@ -157,7 +157,7 @@ void Project::SyncImportEmployeeRates() {
                 SyncRowValues::checkedNumber(QStringLiteral("rate"), text, FieldRanges::kCents);
             } catch (const RuntimeException& e) {
                 Debug::Warning(QStringLiteral("Project.SyncImportEmployeeRates rate of ") + row.email, 3, &e);
-                const QString key = row.email.toLower();
+                const QString key = MemberAddress::Key(row.email);
                 if (before && before->contains(key)) {
                     FreezeGuard frozen(Freeze);
                     SetEmployeeRateByEmail(row.email, before->value(key), false);

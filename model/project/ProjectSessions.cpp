@@ -265,7 +265,7 @@ Currency Project::GetEmployeeRate(const std::shared_ptr<cEmployee>& member) cons
         const QString address = MemberAddress::Of(member);
         if (!EmployeeRates || address.isEmpty())
             return Currency::fromUnits(-1);
-        const auto it = EmployeeRates->constFind(address.toLower());
+        const auto it = EmployeeRates->constFind(MemberAddress::Key(address));
         if (it == EmployeeRates->constEnd())
             return Currency::fromUnits(-1);
         return it.value();

@@ -14,4 +14,10 @@ namespace MemberAddress {
 // Empty for anyone else without an address.
 QString Of(const std::shared_ptr<cEmployee>& member);
 
+// The key a project keeps a rate under for an address: one person's address
+// in any letter case, with or without blanks around it, is one key.
+inline QString Key(const QString& address) {
+    return address.trimmed().toLower();
+}
+
 }  // namespace MemberAddress

@@ -149,16 +149,18 @@ QString nameOf(const cEmployee& m) {
 QString uidOf(const cEmployee& m) {
     return m.UID;
 }
+// An address is one person's with or without blanks around it (a data file
+// written by hand, an older file).
 QString emailOf(const cEmployee& m) {
-    return m.Email;
+    return m.Email.trimmed();
 }
 }  // namespace
 
 void cEmployeeKeeper::indexMember(const std::shared_ptr<cEmployee>& member) const {
     mByUID[key(member->UID)].push_back(member);
     mByName[key(member->GetName())].push_back(member);
-    if (!member->Email.isEmpty())
-        mByEmail[key(member->Email)].push_back(member);
+    if (!member->Email.trimmed().isEmpty())
+        mByEmail[key(emailOf(*member))].push_back(member);
 }
 
 void cEmployeeKeeper::rebuildIndexesIfStale() const {
@@ -216,7 +218,8 @@ std::shared_ptr<cEmployee> cEmployeeKeeper::GetEmployeeByUID(const QString& uid)
 }
 
 std::shared_ptr<cEmployee> cEmployeeKeeper::GetEmployeeByEmail(const QString& email) const {
-    return email.isEmpty() ? nullptr : lookUp(mByEmail, email, emailOf);
+    const QString address = email.trimmed();
+    return address.isEmpty() ? nullptr : lookUp(mByEmail, address, emailOf);
 }
 
 NameMatch<cEmployee> cEmployeeKeeper::MemberWithInitials(const QString& initials) const {
@@ -634,7 +637,8 @@ void cEmployeeKeeper::EmployeeIDChanged(const QString& oldUID, const QString& ne
 QString MemberAddress::Of(const std::shared_ptr<cEmployee>& member) {
     if (!member)
         return QString();
-    if (!member->Email.isEmpty())
+    // An address of blanks is none.
+    if (!member->Email.trimmed().isEmpty())
         return member->Email;
     if (!cloudSyncOn())
         return QString();

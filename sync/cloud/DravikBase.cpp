@@ -171,10 +171,12 @@ QString DravikBase::FindSession(quint64 unixDate, const QString& projectUID,
         };
         // An expense is the same work only as an expense of that amount; a
         // timed session only as a timed one (a timed session of the same
-        // start and notes is not the bill that goes with it).
+        // start and notes is not the bill that goes with it). An amount of 0
+        // is asked for timed work, which an expense of 0.00 is not either:
+        // taken for it, the timed work would never be added.
         QByteArray sql = "SELECT guid FROM session WHERE date = ? AND project_guid = ? AND category_guid = ? AND "
                          "notes = ? AND ";
-        sql += expenseCents != 0 ? "expense = ? " : "(expense IS NULL OR expense = ?) ";
+        sql += expenseCents != 0 ? "expense = ? " : "(expense IS NULL AND ? = 0) ";
         sql += "AND guid <> ?";
         // A team mate's session of the same meeting (same start, project,
         // category and agenda) is the team mate's work, not this member's:

@@ -208,8 +208,10 @@ void DravikBase::SetProjectEmployeeRate(const QString& projectUID, const QString
         // a change of the row, which the server then keeps against another
         // copy's removal of that member made meanwhile.
         const DBResult r = DB.exec(
-            QStringLiteral("UPDATE proj2emp SET rate = ? WHERE email = ? COLLATE BW_ANYCASE AND project_guid = ? "
-                           "AND rate IS NOT ?"),
+            // A row another program wrote with a blank around the address
+            // ("dana@x.org ") is still the member's row.
+            QStringLiteral("UPDATE proj2emp SET rate = ? WHERE trim(email, ' ' || char(9, 10, 13)) = ? COLLATE "
+                           "BW_ANYCASE AND project_guid = ? AND rate IS NOT ?"),
             {value, SQLiteValue::ofText(email.trimmed()), SQLiteValue::ofText(projectUID), value});
         if (!r.ok())
             Debug::Warning(QStringLiteral("DravikBase.SetProjectEmployeeRate error updating proj2emp: ") +

@@ -1015,7 +1015,7 @@ void AddEditProjectTeam::AddEmployeeRate(const std::shared_ptr<Project>& project
         } thaw{app};
         for (const auto& s : project->GetAllSessions()) {
             const auto member = s ? s->Employee() : nullptr;
-            if (member && MemberAddress::Of(member).compare(email, Qt::CaseInsensitive) == 0)
+            if (member && MemberAddress::Key(MemberAddress::Of(member)) == MemberAddress::Key(email))
                 s->UpdateRate();
         }
     } catch (...) {

@@ -8,6 +8,7 @@
 #include "model/money/Currency.h"
 #include "model/money/Number.h"
 #include "model/project/Project.h"
+#include "model/stores/MemberAddress.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
@@ -411,7 +412,15 @@ bool ccAddEditTeam::AcceptNewEmailAddress(const QString& address) {
     SetChecked(row, kSeeRates, UserAllowedToSeeRates);
     if (UserAllowedToSeeRates && IsNewProject) {
         App* app = App::instance();
-        const auto member = app && app->EmployeeKeeper ? app->EmployeeKeeper->GetEmployeeByEmail(a) : nullptr;
+        auto member = app && app->EmployeeKeeper ? app->EmployeeKeeper->GetEmployeeByEmail(a) : nullptr;
+        // The signed-in user's own record may have come without an address;
+        // her row is the address she signed in with, and her rates are kept
+        // under it.
+        if (!member && app && app->EmployeeKeeper) {
+            const auto current = app->EmployeeKeeper->GetCurrentEmployee();
+            if (current && MemberAddress::Of(current).trimmed().compare(a, Qt::CaseInsensitive) == 0)
+                member = current;
+        }
         if (!member)
             return true;
         if (!TheProject) {
