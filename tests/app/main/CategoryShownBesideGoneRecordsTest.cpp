@@ -221,4 +221,60 @@ TEST_F(CategoryShownBesideGoneRecords, TheExpenseWindowsCategoryGoesBeforeOK) {
     }
 }
 
+// C19: ten minutes typed on Design under Dev, or Design's timer running under
+// Dev; the other computer renames Dev (to another name, or only in letter
+// case). The window's category menu names Dev by its new name before Done or
+// Stop, and the work is billed under Dev, in memory and in the saved file.
+TEST_F(CategoryShownBesideGoneRecords, ACategoryRenamedOnTheOtherComputerUnderTheMenu) {
+    const struct {
+        bool timer;
+        const char* category;  // Dev's new name
+    } rows[] = {
+        {false, "Development"},
+        {false, "dev"},
+        {true, "Development"},
+        {true, "DEV"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.timer ? "timer, " : "entry, ") + r.category);
+        ASSERT_NO_FATAL_FAILURE(freshFile());
+        std::shared_ptr<Session> work;
+        if (r.timer) {
+            ASSERT_NO_FATAL_FAILURE(timerFrom("2026-06-10 10:00:00 +02:00", "2026-06-10 10:10:00 +02:00", work));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(entryAt("2026-06-10 12:00:00 +02:00", "2026-06-10 10:00:00 +02:00", 600));
+            work = entry;
+        }
+        deliver();
+        ASSERT_NO_FATAL_FAILURE(pickIn(categoryMenu(), dev));
+        deliver();
+        ASSERT_EQ(work->TheCategory(), dev);
+        auto row = std::make_shared<DataToFromSync>(QStringLiteral("Category"), false);
+        row->AddDataPublic("guid", dev->UID());
+        row->AddDataPublic("name", QString::fromLatin1(r.category));
+        // Later than any change made here, whatever the clock said when the
+        // category was made.
+        row->AddDataPublic("last_modified", QStringLiteral("2556144000"));
+        app->Dravik->MyBroadcaster->AddToQueue(QVariant::fromValue(row), nullptr, QString());
+        deliver();
+        ASSERT_EQ(dev->Name(), QString::fromLatin1(r.category));
+        EXPECT_EQ(categoryMenu()->currentText(), QString::fromLatin1(r.category));
+
+        if (r.timer) {
+            clock->setNow(localTextMs(QStringLiteral("2026-06-10 10:20:00 +02:00")));
+            w->StopTiming(std::shared_ptr<Session>());
+        } else {
+            w->bDone_ButtonPushed();
+        }
+        deliver();
+        const auto now = added();
+        ASSERT_EQ(now.size(), 1u);
+        EXPECT_EQ(now.front(), work);
+        EXPECT_EQ(work->TheCategory(), dev);
+        EXPECT_EQ(inTheSavedFile(work->UID), QStringLiteral("Design|") + QString::fromLatin1(r.category) +
+                                                 QLatin1Char('|') + QString::number(r.timer ? 1200 : 600) +
+                                                 QLatin1Char('|') + Currency().toString());
+    }
+}
+
 }  // namespace
