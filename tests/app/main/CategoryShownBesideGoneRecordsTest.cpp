@@ -16,6 +16,8 @@
 #include "model/stores/Stores.h"
 #include "sync/cloud/DravikBase.h"
 #include "ui/controls/Expense_Win.h"
+#include "ui/controls/ModeState.h"
+#include "ui/controls/ViewData.h"
 #include "ui/main/CatChanger_o.h"
 
 #include <QPushButton>
@@ -274,6 +276,70 @@ TEST_F(CategoryShownBesideGoneRecords, ACategoryRenamedOnTheOtherComputerUnderTh
         EXPECT_EQ(inTheSavedFile(work->UID), QStringLiteral("Design|") + QString::fromLatin1(r.category) +
                                                  QLatin1Char('|') + QString::number(r.timer ? 1200 : 600) +
                                                  QLatin1Char('|') + Currency().toString());
+    }
+}
+
+// C20: the list narrowed to Dev alone in the filter bar; ten minutes typed on
+// Design, the user picks Ops for the entry. Then something refreshes the
+// window without the user narrowing anything again: every window refreshed
+// (as after a sync or a phone pass), a session arriving from the phone, the
+// new day. The entry stays under Ops, as the menu named it when the user
+// picked it, and Done bills it there.
+TEST_F(CategoryShownBesideGoneRecords, APickOutlastsARefreshOfANarrowedList) {
+    enum class Then { AllWindows, PhoneSession, NewDay };
+    const struct {
+        const char* name;
+        Then then;
+    } rows[] = {
+        {"every window refreshed", Then::AllWindows},
+        {"a session from the phone", Then::PhoneSession},
+        {"the new day", Then::NewDay},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_NO_FATAL_FAILURE(freshFile());
+        ASSERT_NO_FATAL_FAILURE(windowAt("2026-06-10 12:00:00 +02:00"));
+        ViewData* view = w->TheUIState()->GetCurrentState()->ViewData();
+        ASSERT_TRUE(view);
+        view->SetCategories({dev});
+        w->TheUIState()->Update(true);
+        deliver();
+        ASSERT_NO_FATAL_FAILURE(entryAt("2026-06-10 12:00:00 +02:00", "2026-06-10 10:00:00 +02:00", 600));
+        deliver();
+        ASSERT_NO_FATAL_FAILURE(pickIn(categoryMenu(), ops));
+        deliver();
+        ASSERT_EQ(entry->TheCategory(), ops);
+        ASSERT_EQ(categoryMenu()->currentText(), QStringLiteral("Ops"));
+
+        switch (r.then) {
+        case Then::AllWindows: app->UpdateAllWindows(); break;
+        case Then::PhoneSession: {
+            app->Prefs->WinPrefsSyncWifi = true;
+            const QByteArray when = PhoneMoment(60);
+            const QByteArray start = QByteArray::number(qint64(Utils::GetUnixTimeFromDate(Date::now())) - 7200);
+            ASSERT_NO_FATAL_FAILURE(PhonePass(
+                *app, when,
+                "<s uid=\"phone-s1\"><notes>from the phone</notes><projectUID>" + design->UID().toUtf8() +
+                    "</projectUID><categoryUID>" + dev->UID().toUtf8() + "</categoryUID><date>" + start +
+                    "</date><duration>900</duration><rate>0</rate><lastRound>0</lastRound><lastModified>" + when +
+                    "</lastModified></s>"));
+            break;
+        }
+        case Then::NewDay:
+            clock->setNow(localTextMs(QStringLiteral("2026-06-11 00:00:05 +02:00")));
+            w->NewDay();
+            break;
+        }
+        deliver();
+        EXPECT_EQ(entry->TheCategory(), ops) << entry->TheCategory()->Name().toStdString();
+        EXPECT_EQ(categoryMenu()->currentText(), QStringLiteral("Ops"));
+
+        w->bDone_ButtonPushed();
+        deliver();
+        ASSERT_FALSE(entry->Invisible());
+        ASSERT_TRUE(entry->TheCategory());
+        EXPECT_EQ(entry->TheCategory()->Name(), QStringLiteral("Ops"));
+        EXPECT_EQ(inTheSavedFile(entry->UID), QStringLiteral("Design|Ops|600|") + Currency().toString());
     }
 }
 
