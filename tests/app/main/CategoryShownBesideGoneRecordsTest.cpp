@@ -12,6 +12,8 @@
 #include "core/changes/DataToFromSync.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
+#include "model/client/Client.h"
+#include "model/client/ClientKeeper.h"
 #include "model/stores/LiveRecord.h"
 #include "model/stores/Stores.h"
 #include "sync/cloud/DravikBase.h"
@@ -340,6 +342,56 @@ TEST_F(CategoryShownBesideGoneRecords, APickOutlastsARefreshOfANarrowedList) {
         ASSERT_TRUE(entry->TheCategory());
         EXPECT_EQ(entry->TheCategory()->Name(), QStringLiteral("Ops"));
         EXPECT_EQ(inTheSavedFile(entry->UID), QStringLiteral("Design|Ops|600|") + Currency().toString());
+    }
+}
+
+// C21: the list narrowed to the client Acme, whose one project is Design; ten
+// minutes typed on Design, the user moves the entry to Gamma (no client) in
+// the project menu and picks Dev. Every window is then refreshed, as after a
+// sync, or the new day comes. The entry stays in Gamma under Dev, and Done
+// adds it there.
+TEST_F(CategoryShownBesideGoneRecords, AProjectPickOutlastsARefreshOfAClientsList) {
+    for (bool newDay : {false, true}) {
+        SCOPED_TRACE(newDay ? "the new day" : "every window refreshed");
+        ASSERT_NO_FATAL_FAILURE(freshFile());
+        auto acme = std::make_shared<Client>(QStringLiteral("Acme"));
+        app->ClientKeeper->AddClient(acme);
+        design->SetClient(acme);
+        deliver();
+        ASSERT_NO_FATAL_FAILURE(windowAt("2026-06-10 12:00:00 +02:00"));
+        ViewData* view = w->TheUIState()->GetCurrentState()->ViewData();
+        ASSERT_TRUE(view);
+        view->SetClients({acme});
+        w->TheUIState()->Update(true);
+        deliver();
+        ASSERT_EQ(view->GetProjects().size(), 1u);
+        ASSERT_NO_FATAL_FAILURE(entryAt("2026-06-10 12:00:00 +02:00", "2026-06-10 10:00:00 +02:00", 600));
+        deliver();
+        ASSERT_TRUE(w->MainProjectsMenu()->Choose(QStringLiteral("Gamma")));
+        deliver();
+        const auto typed = w->CurrentSession();
+        ASSERT_TRUE(typed);
+        ASSERT_EQ(typed->myProject(), gamma);
+        ASSERT_NO_FATAL_FAILURE(pickIn(categoryMenu(), dev));
+        deliver();
+
+        if (newDay) {
+            clock->setNow(localTextMs(QStringLiteral("2026-06-11 00:00:05 +02:00")));
+            w->NewDay();
+        } else {
+            app->UpdateAllWindows();
+        }
+        deliver();
+        EXPECT_EQ(w->CurrentSession(), typed);
+        EXPECT_EQ(typed->myProject(), gamma);
+        EXPECT_EQ(typed->TheCategory(), dev);
+        EXPECT_EQ(w->MainProjectsMenu()->Text(), QStringLiteral("Gamma"));
+        EXPECT_EQ(categoryMenu()->currentText(), QStringLiteral("Dev"));
+
+        w->bDone_ButtonPushed();
+        deliver();
+        ASSERT_FALSE(typed->Invisible());
+        EXPECT_EQ(inTheSavedFile(typed->UID), QStringLiteral("Gamma|Dev|600|") + Currency().toString());
     }
 }
 
