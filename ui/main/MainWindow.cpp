@@ -999,16 +999,39 @@ void MainWindow::SetStateFromUI() {
     CallLater::CallMe(CallLater::MethodToCall::of(this, &MainWindow::MoveControls));
     auto* idle = IdlePanel();
     auto show = [this](const char* name, bool visible) { widget(name)->setVisible(visible); };
-    auto projectAndCategoryFromView = [this] {
+    // The list narrowed to one project or one category chooses it for the
+    // entry once. Every later layout pass of the same narrowing (every window
+    // refreshed after a sync, the new day) would otherwise take back what the
+    // user picked in the menus since, and Done would bill the filter's record
+    // instead of the one the menu showed when the user picked it. A new entry,
+    // or a narrowing to another record, chooses again; so does a pass over a
+    // session deleted meanwhile (the choice gives the window a new one).
+    auto narrowedAnew = [this](const char* key, const QString& record) {
+        const QString mark =
+            (mCurrentSession ? mCurrentSession->GetUID() : QString()) + QLatin1Char('\n') + record;
+        if (property(key).toString() == mark && !(mCurrentSession && mCurrentSession->Deleted()))
+            return false;
+        setProperty(key, mark);
+        return true;
+    };
+    auto projectAndCategoryFromView = [this, narrowedAnew] {
         ::ViewData* view = mUIState->GetCurrentState()->ViewData();
         if (!view)
             return;
         const auto projects = view->GetProjects();
-        if (projects.size() == 1)
-            SetCurrentProject(projects.front());
+        if (projects.size() == 1) {
+            if (narrowedAnew("narrowedToProject", projects.front() ? projects.front()->GetUID() : QString()))
+                SetCurrentProject(projects.front());
+        } else {
+            setProperty("narrowedToProject", QVariant());
+        }
         const auto categories = view->GetCategories();
-        if (categories.size() == 1)
-            SetCurrentCategory(categories.front());
+        if (categories.size() == 1) {
+            if (narrowedAnew("narrowedToCategory", categories.front() ? categories.front()->UID() : QString()))
+                SetCurrentCategory(categories.front());
+        } else {
+            setProperty("narrowedToCategory", QVariant());
+        }
     };
     if (mUIState->MainAreaShowingPlay() && !MainAreaShowingPlay) {
         show("ccRetroactiveTimeEdit", false);
