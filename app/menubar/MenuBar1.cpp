@@ -574,7 +574,10 @@ QKeySequence MenuBar1::ShortcutFor(const QString& notation) {
 
 QList<QObject*> MenuBar1::RoutingOrder(QWidget* focus, QWidget* front) {
     QList<QObject*> order;
-    for (QWidget* w = focus; w; w = w->parentWidget())
+    // Up to the focused control's own window and no further: a window made
+    // with a parent (the expense window of a main window) is a window of its
+    // own, and a choice made in it must not reach the one behind.
+    for (QWidget* w = focus; w; w = w->isWindow() ? nullptr : w->parentWidget())
         order << w;
     if (front && !order.contains(front))
         order << front;
@@ -670,7 +673,7 @@ void MenuBar1::EnableMenuItems() {
         QWidget* front = QApplication::activeWindow();
         QWidget* focus = QApplication::focusWidget();
         invokeEnablingStep(front);
-        for (QWidget* w = focus; w && w != front; w = w->parentWidget())
+        for (QWidget* w = focus; w && w != front; w = w->isWindow() ? nullptr : w->parentWidget())
             invokeEnablingStep(w);
     } catch (...) {
         m_inPass = false;

@@ -10,11 +10,14 @@
 #include "app/menubar/MenuBar1.h"
 #include "core/bus/CallLater.h"
 #include "ui/controls/DatePop_o.h"
+#include "ui/controls/Expense_Win.h"
 #include "ui/sessionlist/SessionBox_o.h"
 #include "ui/sessionlist/SessionBoxMessages.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -116,6 +119,41 @@ TEST_F(MenuKeysWithAReportInFront, SessionKeysActOnTheReportsSelectionOnly) {
         startNewShell();
         File::FileLoaded = false;
     }
+}
+
+}  // namespace
+
+namespace {
+
+class CloseKeyInAWindowOfTheMainWindow : public MainWindowProgram {
+protected:
+    bool closesAtEnd(QWidget* w) const override {
+        return MainWindowProgram::closesAtEnd(w) || qobject_cast<Expense_Win*>(w);
+    }
+};
+
+// C1b: the expense window the main window opens for its project, in front
+// with an amount being typed. Close Window's key may close the window in
+// front; it never closes the main window behind it.
+TEST_F(CloseKeyInAWindowOfTheMainWindow, CtrlWLeavesTheMainWindowBehindOpen) {
+    clock->setNow(QDateTime(QDate(2026, 3, 20), QTime(15, 0)).toMSecsSinceEpoch());
+    ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+    MainWindow* w = nullptr;
+    ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
+    QPointer<MainWindow> main(w);
+    QPointer<Expense_Win> expense(new Expense_Win(design, std::nullopt, w));
+    expense->setAttribute(Qt::WA_DeleteOnClose);
+    expense->show();
+    QApplication::setActiveWindow(expense);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(expense));
+    expense->Amount_f->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == expense->Amount_f; }));
+    QTest::keyClicks(expense->Amount_f, QStringLiteral("12"));
+    QTest::keyClick(expense->Amount_f, Qt::Key_W, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(main) << "the main window still exists";
+    EXPECT_TRUE(main->isVisible()) << "the main window behind stays open";
+    EXPECT_FALSE(main->WindowWasClosed);
 }
 
 }  // namespace
