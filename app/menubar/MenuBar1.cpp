@@ -69,6 +69,32 @@ bool isTextControl(const QObject* owner) {
            qobject_cast<const QPlainTextEdit*>(owner);
 }
 
+// A field that only shows its text (the running total, a heading).
+bool isReadOnlyText(const QObject* owner) {
+    if (const auto* line = qobject_cast<const QLineEdit*>(owner))
+        return line->isReadOnly();
+    if (const auto* text = qobject_cast<const QTextEdit*>(owner))
+        return text->isReadOnly();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(owner))
+        return plain->isReadOnly();
+    return false;
+}
+
+// The editing items that change a control's text. Called on a control, the
+// framework's own cut, paste and clear ignore its read-only flag: a shown
+// figure would be cut or overwritten.
+bool changesText(EditCommand command) {
+    return command == EditCommand::Undo || command == EditCommand::Cut || command == EditCommand::Paste ||
+           command == EditCommand::Clear;
+}
+
+// A read-only text control takes the items that would change its text and
+// does nothing with them: greyed, and never passed on to its window (whose
+// Paste would paste sessions while the user's focus is in a field).
+bool refusesEdit(const QObject* owner, EditCommand command) {
+    return isTextControl(owner) && changesText(command) && isReadOnlyText(owner);
+}
+
 // Whether the window's own menu bar holds the bar's menus (their keys are
 // then the window's).
 bool showsTheBar(const QWidget* window, const QList<QMenu*>& menus) {
@@ -122,6 +148,8 @@ void runEdit(Edit* edit, EditCommand command) {
 bool editText(QObject* owner, EditCommand command) {
     if (command == EditCommand::None)
         return false;
+    if (refusesEdit(owner, command))
+        return true;
     if (auto* line = qobject_cast<QLineEdit*>(owner))
         runEdit(line, command);
     else if (auto* text = qobject_cast<QTextEdit*>(owner))
@@ -546,7 +574,10 @@ QKeySequence MenuBar1::ShortcutFor(const QString& notation) {
 
 QList<QObject*> MenuBar1::RoutingOrder(QWidget* focus, QWidget* front) {
     QList<QObject*> order;
-    for (QWidget* w = focus; w; w = w->parentWidget())
+    // Up to the focused control's own window and no further: a window made
+    // with a parent (the expense window of a main window) is a window of its
+    // own, and a choice made in it must not reach the one behind.
+    for (QWidget* w = focus; w; w = w->isWindow() ? nullptr : w->parentWidget())
         order << w;
     if (front && !order.contains(front))
         order << front;
@@ -556,7 +587,8 @@ QList<QObject*> MenuBar1::RoutingOrder(QWidget* focus, QWidget* front) {
 }
 
 bool MenuBar1::HasHandler(const QObject* owner, const QString& name, int index) {
-    if (isTextControl(owner) && editCommandOf(name) != EditCommand::None)
+    const EditCommand command = editCommandOf(name);
+    if (isTextControl(owner) && command != EditCommand::None && !refusesEdit(owner, command))
         return true;
     return handlerOf(owner, name, index).isValid();
 }
@@ -617,6 +649,9 @@ void MenuBar1::EnableItems(QMenu* menu) const {
                 auto* app = qobject_cast<Shell*>(order[i]);
                 enabled = HasHandler(order[i], action->objectName(), index) &&
                           (!app || app->MenuItemAvailable(action->objectName()));
+                if (!enabled && !handlerOf(order[i], action->objectName(), index).isValid() &&
+                    refusesEdit(order[i], editCommandOf(action->objectName())))
+                    break;
             }
             action->setEnabled(enabled);
         }
@@ -638,7 +673,7 @@ void MenuBar1::EnableMenuItems() {
         QWidget* front = QApplication::activeWindow();
         QWidget* focus = QApplication::focusWidget();
         invokeEnablingStep(front);
-        for (QWidget* w = focus; w && w != front; w = w->parentWidget())
+        for (QWidget* w = focus; w && w != front; w = w->isWindow() ? nullptr : w->parentWidget())
             invokeEnablingStep(w);
     } catch (...) {
         m_inPass = false;
