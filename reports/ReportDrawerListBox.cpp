@@ -310,7 +310,15 @@ void ReportDrawerListBox::cellAction(int row, int column, bool post) {
         const auto record = RowRecord(row);
         if (!record || !StillHeld(record)) {
             // The record left the store since the rows were built: the click
-            // is ignored, said so, and the rows follow the store again.
+            // is ignored, said so, and the rows follow the store again. Its
+            // tick is taken back first, or the rebuild would pass it on to
+            // the record this one was merged into, which the user never
+            // clicked.
+            if (QTreeWidgetItem* item = topLevelItem(row)) {
+                mFilling = true;
+                item->setCheckState(0, checked ? Qt::Unchecked : Qt::Checked);
+                mFilling = false;
+            }
             if (record)
                 UserDialogs::instance().Beep();
             Update();

@@ -113,7 +113,8 @@ protected:
             p->SetClient(clients[i]);
             p->SetMenuFavorite(i % 3 == 1);
             p->SetArchived(i % 3 == 2);
-            if (!members[i]->Email.isEmpty())
+            // An address of blanks only is none: no rate is kept under it.
+            if (!members[i]->Email.trimmed().isEmpty())
                 p->SetEmployeeRateByEmail(members[i]->Email, Currency::fromCents(qint64(i) + 1), false);
             p->AddSession(Date::now(), 600 + qint64(i), text(i + k + 10), cats[(i + 1) % n], Currency(), Currency(),
                           QStringLiteral("S-%1").arg(i), true, false, members[i], false,
@@ -146,7 +147,10 @@ protected:
             // Members are found again by their names (the file keeps no
             // UID of a local member).
             put(QStringLiteral("member named ") + m->GetName() + QStringLiteral(" initials"), m->Initials());
-            put(QStringLiteral("member named ") + m->GetName() + QStringLiteral(" email"), m->Email);
+            // The file keeps a member's address with her rate, so an address
+            // of blanks only, which takes no rate, is not kept either.
+            put(QStringLiteral("member named ") + m->GetName() + QStringLiteral(" email"),
+                m->Email.trimmed().isEmpty() ? QString() : m->Email);
         }
         for (const auto& p : app->ProjectKeeper->GetAllProjects()) {
             const QString id = QStringLiteral("project %1 ").arg(p->UID());
