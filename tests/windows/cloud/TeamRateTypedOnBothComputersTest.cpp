@@ -72,7 +72,7 @@ TEST_F(TeamRateTypedOnBothComputers, OtherComputer) {
 // end with the later $60: in both team windows, in the team row and on her
 // work.
 // Left disabled: the team row's change that syncs first stands on both, and
-// the later $60 is dropped without a word, in the team row, in both team
+// the later $60 is dropped without a word to the user, in the team row, in both team
 // windows and on her work (both end at $70). Team rows carry no change time,
 // and a row from the other copy that meets a change of a team row not yet
 // synced is not merged as sessions, projects and members are.
