@@ -70,8 +70,14 @@ int Session::GetTimingState() const {
 
 void Session::StartTiming(bool remote) {
     try {
+        // A timer a row starts here runs on another computer: the user's
+        // absence from this one says nothing of it (the away question skips
+        // it). A row that finds the timer running here already, as after a
+        // restart, changes nothing of whose it is.
         if (Paused) {
             Resume(!remote, false);
+            if (remote && Timing)
+                TimerStartedRemotely = true;
             return;
         }
         if (Timing)
@@ -79,6 +85,7 @@ void Session::StartTiming(bool remote) {
         mDoNotRound = true;
         Timing = true;
         Paused = false;
+        TimerStartedRemotely = remote;
         auto self = shared_from_this();
         if (remote) {
             RecordSyncLog::Append(QStringLiteral("Remote timer starting: ") + timerLogText(*this));

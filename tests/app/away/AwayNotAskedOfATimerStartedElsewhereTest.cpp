@@ -37,20 +37,21 @@ public:
     }
 };
 
-// X1, X2: Web's timer runs for an hour, started here or there; the user is
-// away from this computer for 20 minutes of it and comes back.
-// Disabled: a timer that a sync starts here is never marked as started
-// elsewhere, so the user coming back to this computer after working at the
-// other one on that very timer is asked about "time away" with Subtract
-// preselected, and Return takes real work off the timer on both computers.
-TEST_F(AwayNotAskedOfATimerStartedElsewhere, DISABLED_OnlyThisComputersTimersAreAsked) {
+// X1-X5: Web's timer runs for an hour, started here or there; the user is
+// away from this computer for 20 minutes of it and comes back. Asked, Return
+// would take the 20 minutes off a timer the user was working on there.
+TEST_F(AwayNotAskedOfATimerStartedElsewhere, OnlyThisComputersTimersAreAsked) {
+    enum class Start { Here, There, HereThenItsRow, ThereThenPausedHere, PausedHereResumedThere };
     const struct {
         const char* name;
-        bool startedThere;
+        Start start;
         int windows;
     } rows[] = {
-        {"X1 started here", false, 1},
-        {"X2 started on the other computer", true, 0},
+        {"X1 started here", Start::Here, 1},
+        {"X2 started on the other computer", Start::There, 0},
+        {"X3 started here, its own row coming back from the cloud", Start::HereThenItsRow, 1},
+        {"X4 started there, paused and resumed here", Start::ThereThenPausedHere, 1},
+        {"X5 paused here, resumed on the other computer", Start::PausedHereResumedThere, 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -58,10 +59,24 @@ TEST_F(AwayNotAskedOfATimerStartedElsewhere, DISABLED_OnlyThisComputersTimersAre
         SetUp();
         ASSERT_TRUE(app->Dravik);
         auto s = addSession(web, 0);
-        if (row.startedThere)
-            startedThere(s, unix(Date::now()));
-        else
+        switch (row.start) {
+        case Start::Here: s->StartTiming(false); break;
+        case Start::There: startedThere(s, unix(Date::now())); break;
+        case Start::HereThenItsRow:
             s->StartTiming(false);
+            startedThere(s, unix(*s->ActiveTimerStartTime));
+            break;
+        case Start::ThereThenPausedHere:
+            startedThere(s, unix(Date::now()));
+            s->Pause(true, true);
+            s->Resume(true, true);
+            break;
+        case Start::PausedHereResumedThere:
+            s->StartTiming(false);
+            s->Pause(true, true);
+            startedThere(s, unix(Date::now()));
+            break;
+        }
         ASSERT_TRUE(s->IsTiming());
         work(2400);
         absence(1200);
