@@ -1005,14 +1005,24 @@ void MainWindow::SetStateFromUI() {
     // user picked in the menus since, and Done would bill the filter's record
     // instead of the one the menu showed when the user picked it. A new entry,
     // or a narrowing to another record, chooses again; so does a pass over a
-    // session deleted meanwhile (the choice gives the window a new one).
-    auto narrowedAnew = [this](const char* key, const QString& record) {
-        const QString mark =
-            (mCurrentSession ? mCurrentSession->GetUID() : QString()) + QLatin1Char('\n') + record;
-        if (property(key).toString() == mark && !(mCurrentSession && mCurrentSession->Deleted()))
-            return false;
+    // session deleted meanwhile (the choice gives the window a new one). The
+    // narrowed record merged into another meanwhile is still the same
+    // narrowing: the filter follows it to its successor, but the user
+    // narrowed nothing anew.
+    auto narrowedAnew = [this](const char* key, const QString& record,
+                               const std::function<QString(const QString&)>& liveUID) {
+        const QString session = mCurrentSession ? mCurrentSession->GetUID() : QString();
+        const QString mark = session + QLatin1Char('\n') + record;
+        const QString held = property(key).toString();
+        const bool deleted = mCurrentSession && mCurrentSession->Deleted();
         setProperty(key, mark);
-        return true;
+        if (deleted || held == mark)
+            return deleted;
+        const qsizetype cut = held.indexOf(QLatin1Char('\n'));
+        if (cut < 0 || held.left(cut) != session || record.isEmpty())
+            return true;
+        const QString before = held.mid(cut + 1);
+        return before.isEmpty() || liveUID(before).compare(record, Qt::CaseInsensitive) != 0;
     };
     auto projectAndCategoryFromView = [this, narrowedAnew] {
         ::ViewData* view = mUIState->GetCurrentState()->ViewData();
@@ -1020,14 +1030,28 @@ void MainWindow::SetStateFromUI() {
             return;
         const auto projects = view->GetProjects();
         if (projects.size() == 1) {
-            if (narrowedAnew("narrowedToProject", projects.front() ? projects.front()->GetUID() : QString()))
+            const auto liveProject = [](const QString& uid) {
+                const auto p = LiveRecord::ProjectOf(uid);
+                return p ? p->GetUID() : QString();
+            };
+            if (narrowedAnew("narrowedToProject", projects.front() ? projects.front()->GetUID() : QString(),
+                             liveProject)) {
                 SetCurrentProject(projects.front());
+                // A project chosen gives the entry its default category; a
+                // list also narrowed to one category chooses that one again.
+                setProperty("narrowedToCategory", QVariant());
+            }
         } else {
             setProperty("narrowedToProject", QVariant());
         }
         const auto categories = view->GetCategories();
         if (categories.size() == 1) {
-            if (narrowedAnew("narrowedToCategory", categories.front() ? categories.front()->UID() : QString()))
+            const auto liveCategory = [](const QString& uid) {
+                const auto c = LiveRecord::CategoryOf(uid);
+                return c ? c->UID() : QString();
+            };
+            if (narrowedAnew("narrowedToCategory", categories.front() ? categories.front()->UID() : QString(),
+                             liveCategory))
                 SetCurrentCategory(categories.front());
         } else {
             setProperty("narrowedToCategory", QVariant());
