@@ -173,6 +173,26 @@ bool followMergedProject(MainWindow& window) {
     return true;
 }
 
+void takeNarrowingsAsChosen(MainWindow& window) {
+    // The next entry opens on the last one's project and category, as its
+    // menus show them. A list narrowed to one project or one category has
+    // chosen for it by that: a later layout pass (every window refreshed
+    // after a sync, the new day) must not change the entry under the user's
+    // typing, and Done bills what the menus named.
+    UIState* state = window.TheUIState();
+    const auto current = window.CurrentSession();
+    ::ViewData* view = state && state->GetCurrentState() ? state->GetCurrentState()->ViewData() : nullptr;
+    if (!view || !current)
+        return;
+    const QString session = current->GetUID() + QLatin1Char('\n');
+    const auto projects = view->GetProjects();
+    if (projects.size() == 1 && projects.front())
+        window.setProperty("narrowedToProject", session + projects.front()->GetUID());
+    const auto categories = view->GetCategories();
+    if (categories.size() == 1 && categories.front())
+        window.setProperty("narrowedToCategory", session + categories.front()->UID());
+}
+
 }  // namespace
 
 // The window as a sync observer: the controller holds observers weakly, so
@@ -875,6 +895,7 @@ void MainWindow::AddAnother() {
         }
         // The new entry's own day (the last one's end may be on another).
         tDate()->SetSession(mCurrentSession);
+        takeNarrowingsAsChosen(*this);
     });
 }
 

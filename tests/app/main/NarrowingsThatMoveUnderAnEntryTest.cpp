@@ -63,19 +63,24 @@ protected:
         p->SetDefaultCategory(byDefault);
         return p;
     }
-    ViewData* view() { return w->TheUIState()->GetCurrentState()->ViewData(); }
+    ViewData* view(MainWindow* in = nullptr) {
+        return (in ? in : w)->TheUIState()->GetCurrentState()->ViewData();
+    }
     // The list narrowed as the filter bar narrows it, and laid out again.
     void narrow(const std::vector<std::shared_ptr<Project>>& projects,
-                const std::vector<std::shared_ptr<Category>>& categories) {
+                const std::vector<std::shared_ptr<Category>>& categories, MainWindow* in = nullptr) {
+        in = in ? in : w;
         if (!projects.empty())
-            view()->SetProjects(projects, false, true);
-        view()->SetCategories(categories);
-        w->TheUIState()->Update(true);
+            view(in)->SetProjects(projects, false, true);
+        view(in)->SetCategories(categories);
+        in->TheUIState()->Update(true);
         deliver();
     }
-    CatChanger_o* categoryMenu() { return w->ControlAs<CatChanger_o>(QStringLiteral("MainCategoryMenu")); }
-    void pickCategory(const std::shared_ptr<Category>& cat) {
-        CatChanger_o* menu = categoryMenu();
+    CatChanger_o* categoryMenu(MainWindow* in = nullptr) {
+        return (in ? in : w)->ControlAs<CatChanger_o>(QStringLiteral("MainCategoryMenu"));
+    }
+    void pickCategory(const std::shared_ptr<Category>& cat, MainWindow* in = nullptr) {
+        CatChanger_o* menu = categoryMenu(in);
         ASSERT_TRUE(menu);
         int row = -1;
         for (int i = 0; i < menu->count(); ++i)
@@ -86,8 +91,14 @@ protected:
         deliver();
     }
     // "project|category" that the menus name.
-    std::string menusShow() {
-        return (w->MainProjectsMenu()->Text() + QLatin1Char('|') + categoryMenu()->currentText()).toStdString();
+    std::string menusShow(MainWindow* in = nullptr) {
+        in = in ? in : w;
+        return (in->MainProjectsMenu()->Text() + QLatin1Char('|') + categoryMenu(in)->currentText()).toStdString();
+    }
+    static std::string held(const std::shared_ptr<Session>& s) {
+        return ((s->myProject() ? s->myProject()->Name() : QStringLiteral("(none)")) + QLatin1Char('|') +
+                (s->TheCategory() ? s->TheCategory()->Name() : QStringLiteral("(none)")))
+            .toStdString();
     }
     // "project|category|seconds" of the entry after Done, in the next reading
     // of the saved file.
@@ -224,4 +235,122 @@ TEST_F(NarrowingsThatMoveUnderAnEntry, EachNarrowingStillChoosesWhenTheOtherMove
     }
 }
 
+// C6: two main windows, each with an entry typed under a list narrowed to
+// a category of its own: the front one narrowed to Dev, the user picks Ops;
+// the second narrowed to General, the user picks Dev. Every window refreshed
+// (as after a sync), then the new day: each entry keeps what its own menu
+// named, the narrowing of one window never reaches the other's entry, and
+// Done in each bills its own pick.
+TEST_F(NarrowingsThatMoveUnderAnEntry, TwoWindowsKeepTheirOwnPicks) {
+    ASSERT_NO_FATAL_FAILURE(freshFile());
+    ASSERT_NO_FATAL_FAILURE(windowAt("2026-06-10 12:00:00 +02:00"));
+    narrow({}, {dev});
+    ASSERT_NO_FATAL_FAILURE(typedEntry());
+    ASSERT_NO_FATAL_FAILURE(pickCategory(ops));
+    ASSERT_EQ(menusShow(), "Design|Ops");
+
+    auto* second = new MainWindow(design);
+    second->resize(1100, 700);
+    second->show();
+    deliver();
+    narrow({}, {general}, second);
+    ASSERT_TRUE(second->FileNewSession_Action());
+    ASSERT_TRUE(waitUntil([&] { return second->TheUIState()->MainAreaShowingAdd(); }));
+    deliver();
+    const auto other = second->CurrentSession();
+    ASSERT_TRUE(other);
+    ASSERT_NE(other, entry);
+    other->SetTime(1200);
+    other->Update(false, false, std::nullopt, false);
+    deliver();
+    ASSERT_EQ(held(other), "Design|General");
+    ASSERT_NO_FATAL_FAILURE(pickCategory(dev, second));
+    ASSERT_EQ(menusShow(second), "Design|Dev");
+
+    app->UpdateAllWindows();
+    deliver();
+    clock->setNow(localTextMs(QStringLiteral("2026-06-11 00:00:05 +02:00")));
+    for (MainWindow* each : {w, second})
+        each->NewDay();
+    deliver();
+    EXPECT_EQ(held(entry), "Design|Ops");
+    EXPECT_EQ(menusShow(), "Design|Ops");
+    EXPECT_EQ(held(other), "Design|Dev");
+    EXPECT_EQ(menusShow(second), "Design|Dev");
+
+    second->bDone_ButtonPushed();
+    deliver();
+    EXPECT_FALSE(other->Invisible());
+    EXPECT_EQ(held(other), "Design|Dev");
+    EXPECT_EQ(held(entry), "Design|Ops");
+    EXPECT_EQ(doneAndSaved(), "Design|Ops|600");
+    const auto back = app->SessionKeeper->GetSession(other->UID);
+    ASSERT_TRUE(back);
+    EXPECT_FALSE(back->Deleted() || back->Invisible());
+    EXPECT_EQ(held(back), "Design|Dev");
+    EXPECT_EQ(back->GetTimeUnrounded(), 1200);
+}
+
+// C19b: under a list narrowed to Dev the user picks Ops for an entry (or,
+// narrowed to Design, picks Gamma), then Done and add more. The next entry
+// goes on with the last one's work and its menus name the same. Whatever
+// they name then is what it keeps: a refresh of every window (as after a
+// sync) or the new day a moment later does not change the entry under the
+// user's typing, and Done bills what the menus named.
+TEST_F(NarrowingsThatMoveUnderAnEntry, TheNextEntryKeepsWhatItOpenedWith) {
+    enum class Then { AllWindows, NewDay };
+    const struct {
+        const char* name;
+        bool byProject;
+        Then then;
+        const char* shown;
+    } rows[] = {
+        {"Ops picked under Dev, every window refreshed", false, Then::AllWindows, "Design|Ops"},
+        {"Ops picked under Dev, the new day", false, Then::NewDay, "Design|Ops"},
+        {"Gamma picked under Design, every window refreshed", true, Then::AllWindows, "Gamma|Ops"},
+        {"Gamma picked under Design, the new day", true, Then::NewDay, "Gamma|Ops"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_NO_FATAL_FAILURE(freshFile());
+        ASSERT_NO_FATAL_FAILURE(windowAt("2026-06-10 12:00:00 +02:00"));
+        if (r.byProject)
+            narrow({design}, {});
+        else
+            narrow({}, {dev});
+        ASSERT_NO_FATAL_FAILURE(typedEntry());
+        if (r.byProject) {
+            ASSERT_TRUE(w->MainProjectsMenu()->Choose(QStringLiteral("Gamma")));
+            deliver();
+        } else {
+            ASSERT_NO_FATAL_FAILURE(pickCategory(ops));
+        }
+        const auto first = entry;
+        w->AddAnother();
+        deliver();
+        entry = w->CurrentSession();
+        ASSERT_TRUE(entry);
+        ASSERT_NE(entry, first);
+        ASSERT_TRUE(w->TheUIState()->MainAreaShowingAdd());
+        EXPECT_EQ(held(first), std::string(r.shown));
+        EXPECT_EQ(menusShow(), std::string(r.shown));
+        EXPECT_EQ(held(entry), std::string(r.shown));
+        entry->SetTime(900);
+        entry->Update(false, false, std::nullopt, false);
+        deliver();
+
+        if (r.then == Then::AllWindows) {
+            app->UpdateAllWindows();
+        } else {
+            clock->setNow(localTextMs(QStringLiteral("2026-06-11 00:00:05 +02:00")));
+            w->NewDay();
+        }
+        deliver();
+        EXPECT_EQ(menusShow(), std::string(r.shown));
+        EXPECT_EQ(held(entry), std::string(r.shown));
+        EXPECT_EQ(doneAndSaved(), std::string(r.shown) + "|900");
+    }
+}
+
 }  // namespace
+
