@@ -1026,57 +1026,64 @@ void MainWindow::SetStateFromUI() {
     // user picked in the menus since, and Done would bill the filter's record
     // instead of the one the menu showed when the user picked it. A new entry,
     // or a narrowing to another record, chooses again; so does a pass over a
-    // session deleted meanwhile (the choice gives the window a new one). The
-    // narrowed record merged into another meanwhile is still the same
-    // narrowing: the filter follows it to its successor, but the user
+    // session deleted meanwhile (the choice gives the window a new one). A
+    // narrowing that came to one record only because the others went
+    // (deleted or merged, here or by a sync) is no narrowing of the user's:
+    // the filter follows a merged record to its successor, and a choice of
+    // two whose second was deleted shows the first alone, but the user
     // narrowed nothing anew.
-    auto narrowedAnew = [this](const char* key, const QString& record,
+    auto narrowedAnew = [this](const char* key, const QStringList& records,
                                const std::function<QString(const QString&)>& liveUID) {
         const QString session = mCurrentSession ? mCurrentSession->GetUID() : QString();
-        const QString mark = session + QLatin1Char('\n') + record;
+        const QString mark = session + QLatin1Char('\n') + records.join(QLatin1Char('\n'));
         const QString held = property(key).toString();
         const bool deleted = mCurrentSession && mCurrentSession->Deleted();
         setProperty(key, mark);
-        if (deleted || held == mark)
-            return deleted;
-        const qsizetype cut = held.indexOf(QLatin1Char('\n'));
-        if (cut < 0 || held.left(cut) != session || record.isEmpty())
+        if (deleted || held.isEmpty())
             return true;
-        const QString before = held.mid(cut + 1);
-        return before.isEmpty() || liveUID(before).compare(record, Qt::CaseInsensitive) != 0;
+        if (held == mark)
+            return false;
+        QStringList before = held.split(QLatin1Char('\n'));
+        if (before.takeFirst() != session || records.size() != 1 || records.front().isEmpty())
+            return true;
+        before.removeAll(QString());
+        if (before.isEmpty())
+            return true;
+        for (const QString& uid : before) {
+            const QString now = liveUID(uid);
+            if (!now.isEmpty() && now.compare(records.front(), Qt::CaseInsensitive) != 0)
+                return true;  // a record still there left the narrowing: the user's doing
+        }
+        return false;
     };
     auto projectAndCategoryFromView = [this, narrowedAnew] {
         ::ViewData* view = mUIState->GetCurrentState()->ViewData();
         if (!view)
             return;
         const auto projects = view->GetProjects();
-        if (projects.size() == 1) {
-            const auto liveProject = [](const QString& uid) {
-                const auto p = LiveRecord::ProjectOf(uid);
-                return p ? p->GetUID() : QString();
-            };
-            if (narrowedAnew("narrowedToProject", projects.front() ? projects.front()->GetUID() : QString(),
-                             liveProject)) {
-                SetCurrentProject(projects.front());
-                // A project chosen gives the entry its default category; a
-                // list also narrowed to one category chooses that one again.
-                setProperty("narrowedToCategory", QVariant());
-            }
-        } else {
-            setProperty("narrowedToProject", QVariant());
-        }
-        const auto categories = view->GetCategories();
-        if (categories.size() == 1) {
-            const auto liveCategory = [](const QString& uid) {
-                const auto c = LiveRecord::CategoryOf(uid);
-                return c ? c->UID() : QString();
-            };
-            if (narrowedAnew("narrowedToCategory", categories.front() ? categories.front()->UID() : QString(),
-                             liveCategory))
-                SetCurrentCategory(categories.front());
-        } else {
+        QStringList projectUIDs;
+        for (const auto& p : projects)
+            projectUIDs << (p ? p->GetUID() : QString());
+        const auto liveProject = [](const QString& uid) {
+            const auto p = LiveRecord::ProjectOf(uid);
+            return p ? p->GetUID() : QString();
+        };
+        if (narrowedAnew("narrowedToProject", projectUIDs, liveProject) && projects.size() == 1) {
+            SetCurrentProject(projects.front());
+            // A project chosen gives the entry its default category; a list
+            // also narrowed to one category chooses that one again.
             setProperty("narrowedToCategory", QVariant());
         }
+        const auto categories = view->GetCategories();
+        QStringList categoryUIDs;
+        for (const auto& c : categories)
+            categoryUIDs << (c ? c->UID() : QString());
+        const auto liveCategory = [](const QString& uid) {
+            const auto c = LiveRecord::CategoryOf(uid);
+            return c ? c->UID() : QString();
+        };
+        if (narrowedAnew("narrowedToCategory", categoryUIDs, liveCategory) && categories.size() == 1)
+            SetCurrentCategory(categories.front());
     };
     if (mUIState->MainAreaShowingPlay() && !MainAreaShowingPlay) {
         show("ccRetroactiveTimeEdit", false);

@@ -8,6 +8,7 @@
 #include "tests/app/main/EntryFieldsFixture.h"
 #include "tests/support/QtPrinters.h"
 
+#include "core/changes/DataToFromSync.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "model/stores/Stores.h"
@@ -350,6 +351,29 @@ TEST_F(NarrowingsThatMoveUnderAnEntry, TheNextEntryKeepsWhatItOpenedWith) {
         EXPECT_EQ(held(entry), std::string(r.shown));
         EXPECT_EQ(doneAndSaved(), std::string(r.shown) + "|900");
     }
+}
+
+// C4b: the list narrowed to Dev and General; the user picks Ops for the
+// entry. General is then deleted on the other computer, with nothing in its
+// place: the list now shows Dev alone, but the user narrowed nothing, and a
+// sync must not move the entry she is typing to Dev. Done bills Ops.
+TEST_F(NarrowingsThatMoveUnderAnEntry, APickOutlastsANarrowingLeftWithOneRecordByASync) {
+    ASSERT_NO_FATAL_FAILURE(freshFile());
+    ASSERT_NO_FATAL_FAILURE(windowAt("2026-06-10 12:00:00 +02:00"));
+    design->SetDefaultCategory(ops);
+    narrow({}, {dev, general});
+    ASSERT_NO_FATAL_FAILURE(typedEntry());
+    ASSERT_NO_FATAL_FAILURE(pickCategory(ops));
+    ASSERT_EQ(menusShow(), "Design|Ops");
+    auto row = std::make_shared<DataToFromSync>(QStringLiteral("Category"), true);
+    row->AddDataPublic("guid", general->UID());
+    app->Dravik->MyBroadcaster->AddToQueue(QVariant::fromValue(row), nullptr, QString());
+    deliver();
+    ASSERT_TRUE(general->Deleted());
+    app->UpdateAllWindows();
+    deliver();
+    EXPECT_EQ(menusShow(), "Design|Ops");
+    EXPECT_EQ(doneAndSaved(), "Design|Ops|600");
 }
 
 }  // namespace
