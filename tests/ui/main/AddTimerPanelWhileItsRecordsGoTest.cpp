@@ -149,8 +149,8 @@ TEST_F(AddTimerPanelWhileItsRecordsGo, DoneTimesWhatTheMenusNameAfterTheirRecord
     };
     std::shared_ptr<Category> review;
     const Row rows[] = {
-        {"Travel renamed Trips", false, [&] { ASSERT_TRUE(app->ProjectKeeper->RenameProject(travel, QStringLiteral("Trips"))); },
-         "Trips", nullptr},
+        {"Travel renamed Trips", false,
+         [&] { ASSERT_TRUE(app->ProjectKeeper->RenameProject(travel, QStringLiteral("Trips"))); }, "Trips", nullptr},
         {"Travel renamed design, the twin of Design", false,
          [&] { ASSERT_TRUE(app->ProjectKeeper->RenameProject(travel, QStringLiteral("design"))); }, "design", nullptr},
         {"Meeting merged into Review", true, [&] { ASSERT_TRUE(app->CatKeeper->DeleteCategory(meeting, review)); },
