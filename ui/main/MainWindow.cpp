@@ -173,6 +173,26 @@ bool followMergedProject(MainWindow& window) {
     return true;
 }
 
+void takeNarrowingsAsChosen(MainWindow& window) {
+    // The next entry opens on the last one's project and category, as its
+    // menus show them. A list narrowed to one project or one category has
+    // chosen for it by that: a later layout pass (every window refreshed
+    // after a sync, the new day) must not change the entry under the user's
+    // typing, and Done bills what the menus named.
+    UIState* state = window.TheUIState();
+    const auto current = window.CurrentSession();
+    ::ViewData* view = state && state->GetCurrentState() ? state->GetCurrentState()->ViewData() : nullptr;
+    if (!view || !current)
+        return;
+    const QString session = current->GetUID() + QLatin1Char('\n');
+    const auto projects = view->GetProjects();
+    if (projects.size() == 1 && projects.front())
+        window.setProperty("narrowedToProject", session + projects.front()->GetUID());
+    const auto categories = view->GetCategories();
+    if (categories.size() == 1 && categories.front())
+        window.setProperty("narrowedToCategory", session + categories.front()->UID());
+}
+
 }  // namespace
 
 // The window as a sync observer: the controller holds observers weakly, so
@@ -875,6 +895,7 @@ void MainWindow::AddAnother() {
         }
         // The new entry's own day (the last one's end may be on another).
         tDate()->SetSession(mCurrentSession);
+        takeNarrowingsAsChosen(*this);
     });
 }
 
@@ -1005,33 +1026,64 @@ void MainWindow::SetStateFromUI() {
     // user picked in the menus since, and Done would bill the filter's record
     // instead of the one the menu showed when the user picked it. A new entry,
     // or a narrowing to another record, chooses again; so does a pass over a
-    // session deleted meanwhile (the choice gives the window a new one).
-    auto narrowedAnew = [this](const char* key, const QString& record) {
-        const QString mark =
-            (mCurrentSession ? mCurrentSession->GetUID() : QString()) + QLatin1Char('\n') + record;
-        if (property(key).toString() == mark && !(mCurrentSession && mCurrentSession->Deleted()))
-            return false;
+    // session deleted meanwhile (the choice gives the window a new one). A
+    // narrowing that came to one record only because the others went
+    // (deleted or merged, here or by a sync) is no narrowing of the user's:
+    // the filter follows a merged record to its successor, and a choice of
+    // two whose second was deleted shows the first alone, but the user
+    // narrowed nothing anew.
+    auto narrowedAnew = [this](const char* key, const QStringList& records,
+                               const std::function<QString(const QString&)>& liveUID) {
+        const QString session = mCurrentSession ? mCurrentSession->GetUID() : QString();
+        const QString mark = session + QLatin1Char('\n') + records.join(QLatin1Char('\n'));
+        const QString held = property(key).toString();
+        const bool deleted = mCurrentSession && mCurrentSession->Deleted();
         setProperty(key, mark);
-        return true;
+        if (deleted || held.isEmpty())
+            return true;
+        if (held == mark)
+            return false;
+        QStringList before = held.split(QLatin1Char('\n'));
+        if (before.takeFirst() != session || records.size() != 1 || records.front().isEmpty())
+            return true;
+        before.removeAll(QString());
+        if (before.isEmpty())
+            return true;
+        for (const QString& uid : before) {
+            const QString now = liveUID(uid);
+            if (!now.isEmpty() && now.compare(records.front(), Qt::CaseInsensitive) != 0)
+                return true;  // a record still there left the narrowing: the user's doing
+        }
+        return false;
     };
     auto projectAndCategoryFromView = [this, narrowedAnew] {
         ::ViewData* view = mUIState->GetCurrentState()->ViewData();
         if (!view)
             return;
         const auto projects = view->GetProjects();
-        if (projects.size() == 1) {
-            if (narrowedAnew("narrowedToProject", projects.front() ? projects.front()->GetUID() : QString()))
-                SetCurrentProject(projects.front());
-        } else {
-            setProperty("narrowedToProject", QVariant());
-        }
-        const auto categories = view->GetCategories();
-        if (categories.size() == 1) {
-            if (narrowedAnew("narrowedToCategory", categories.front() ? categories.front()->UID() : QString()))
-                SetCurrentCategory(categories.front());
-        } else {
+        QStringList projectUIDs;
+        for (const auto& p : projects)
+            projectUIDs << (p ? p->GetUID() : QString());
+        const auto liveProject = [](const QString& uid) {
+            const auto p = LiveRecord::ProjectOf(uid);
+            return p ? p->GetUID() : QString();
+        };
+        if (narrowedAnew("narrowedToProject", projectUIDs, liveProject) && projects.size() == 1) {
+            SetCurrentProject(projects.front());
+            // A project chosen gives the entry its default category; a list
+            // also narrowed to one category chooses that one again.
             setProperty("narrowedToCategory", QVariant());
         }
+        const auto categories = view->GetCategories();
+        QStringList categoryUIDs;
+        for (const auto& c : categories)
+            categoryUIDs << (c ? c->UID() : QString());
+        const auto liveCategory = [](const QString& uid) {
+            const auto c = LiveRecord::CategoryOf(uid);
+            return c ? c->UID() : QString();
+        };
+        if (narrowedAnew("narrowedToCategory", categoryUIDs, liveCategory) && categories.size() == 1)
+            SetCurrentCategory(categories.front());
     };
     if (mUIState->MainAreaShowingPlay() && !MainAreaShowingPlay) {
         show("ccRetroactiveTimeEdit", false);

@@ -3,6 +3,7 @@
 // or merged in another window meanwhile, Done must not hand the keeper a
 // recent timer of a record that is gone to offer, and Cancel still cleans up.
 #include "tests/integrations/globalmenus/GlobalMenuFixture.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/ui/ShellRecorder.h"
 
 #include "model/category/CatKeeper_o.h"
@@ -133,4 +134,59 @@ TEST_F(AddTimerPanelWhileItsRecordsGo, CancelAfterTheProjectWentAwayLeavesNothin
     EXPECT_TRUE(offered().empty());
 }
 
+// cases P5-P7: the panel's project renamed meanwhile (to a new name, or to
+// the letter-case twin of another project) or its category merged into
+// another. The menus name the record as it is now, and Done's timer is in
+// the very project the user picked and bills the category standing for the
+// picked one: never the twin that merely shares the name.
+TEST_F(AddTimerPanelWhileItsRecordsGo, DoneTimesWhatTheMenusNameAfterTheirRecordsChange) {
+    struct Row {
+        const char* name;
+        bool pickMeeting;
+        std::function<void()> meanwhile;
+        const char* projectShown;
+        const char* categoryShown;  // nullptr: not asked
+    };
+    std::shared_ptr<Category> review;
+    const Row rows[] = {
+        {"Travel renamed Trips", false,
+         [&] { ASSERT_TRUE(app->ProjectKeeper->RenameProject(travel, QStringLiteral("Trips"))); }, "Trips", nullptr},
+        {"Travel renamed design, the twin of Design", false,
+         [&] { ASSERT_TRUE(app->ProjectKeeper->RenameProject(travel, QStringLiteral("design"))); }, "design", nullptr},
+        {"Meeting merged into Review", true, [&] { ASSERT_TRUE(app->CatKeeper->DeleteCategory(meeting, review)); },
+         "Travel", "Review"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        review = Category::make(QStringLiteral("Review"), Currency(), 0, QString());
+        app->CatKeeper->AddNewCategory(review, false);
+        strip->ShowNewTimerControls();
+        ASSERT_TRUE(panel->isVisible());
+        ASSERT_TRUE(panel->MainProjectsMenu->Choose(QStringLiteral("Travel")));
+        if (row.pickMeeting)
+            ASSERT_TRUE(chooseCategory(meeting));
+        const auto picked = travel;
+        row.meanwhile();
+        flush();
+        EXPECT_EQ(panel->MainProjectsMenu->Text(), QString::fromLatin1(row.projectShown));
+        if (row.categoryShown)
+            EXPECT_EQ(panel->MainCategoryMenu->currentText(), QString::fromLatin1(row.categoryShown));
+        panel->bDone->Press();
+        flush();
+        const auto timers = offered();
+        ASSERT_EQ(timers.size(), 1u);
+        EXPECT_EQ(timers[0]->myProject(), picked);
+        EXPECT_NE(timers[0]->myProject(), design);
+        if (row.categoryShown) {
+            ASSERT_TRUE(timers[0]->TheCategory());
+            EXPECT_EQ(timers[0]->TheCategory(), review);
+        }
+        app->TimerKeeper->EraseAll();
+        travel = project(QStringLiteral("Travel"));
+        meeting = Category::make(QStringLiteral("Meeting"), Currency(), 0, QString());
+        app->CatKeeper->AddNewCategory(meeting, false);
+    }
+}
+
 }  // namespace
+
