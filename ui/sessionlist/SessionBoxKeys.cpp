@@ -62,15 +62,19 @@ std::shared_ptr<Session> sheetSession(QWidget* sheet) {
     return nullptr;
 }
 
-// The field of the rate or amount sheet shown in the window for the session,
-// if one is.
-QLineEdit* shownAmountField(QWidget* window, const std::shared_ptr<Session>& session) {
+// The rate or amount sheet shown in the window for the session, if one is.
+QWidget* shownAmountSheet(QWidget* window, const std::shared_ptr<Session>& session) {
     if (!window || !session)
         return nullptr;
     for (QWidget* open : window->findChildren<QWidget*>())
-        if (QLineEdit* field = amountField(open); field && open->isVisible() && sheetSession(open) == session)
-            return field;
+        if (amountField(open) && open->isVisible() && sheetSession(open) == session)
+            return open;
     return nullptr;
+}
+
+// The field of that sheet, if one is shown.
+QLineEdit* shownAmountField(QWidget* window, const std::shared_ptr<Session>& session) {
+    return amountField(shownAmountSheet(window, session));
 }
 
 // A character of an amount as people type it: its digits, and the decimal
@@ -375,6 +379,21 @@ bool SessionBox_o::Event_KeyDown(const QString& key) {
         }
         Debug::Msg(QStringLiteral("Sessionbox key down ") + key + QStringLiteral(" Chr(") +
                    QString::number(k.unicode()) + QStringLiteral(")"));
+        if ((k == QChar(8) || k == QChar(27)) && ClickedRow != -1 &&
+            rowParts().CurrentHighlight == rowParts().Money) {
+            // A correction typed quickly on an amount whose sheet has not
+            // taken the keyboard yet is the sheet's, as it would be a moment
+            // later: Backspace takes back the last character typed ("12",
+            // Backspace, "5" is 15, not 125), Escape is its Cancel (nothing
+            // stored, and the next digit starts a new amount).
+            if (QWidget* sheet = shownAmountSheet(window(), GetSession(ClickedRow))) {
+                if (k == QChar(8))
+                    amountField(sheet)->backspace();
+                else
+                    sheet->close();
+                return true;
+            }
+        }
         if (k == QChar(8) || k == QChar(28) || k == QLatin1Char('[')) {
             auto* main = qobject_cast<MainWindow*>(myWindow.data());
             if (!main)

@@ -1,0 +1,282 @@
+// A rate typed quickly on the highlighted amount of a row in the main
+// window's list: every key reaches the list before the sheet its first key
+// opened has taken the keyboard. What the user corrects, cancels or mistypes
+// on the way must end in the sheet as it would have had the sheet had the
+// keyboard: no rate the user did not type is stored, and none is stored on
+// a row the user did not type on.
+#include "tests/support/LocalTimeText.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/ui/main/MainWindowWorld.h"
+
+#include "model/money/Number.h"
+#include "model/session/Session.h"
+#include "settings/Preferences_o.h"
+#include "ui/controls/AdjustMoney_w.h"
+#include "ui/controls/AdjustRate_w.h"
+#include "ui/sessionlist/ColumnList.h"
+#include "ui/sessionlist/RowHighlightList.h"
+#include "ui/sessionlist/SessionBox_o.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+class AmountsTypedQuicklyOnTheList : public MainWindowWorld {
+protected:
+    void SetUp() override {
+        MainWindowWorld::SetUp();
+        clock->followSystemZone();
+        clock->setNow(wallClockMs(day, QTime(18, 0)));
+        app->Prefs->Rounding = QStringLiteral("none");
+        app->Prefs->ShowDurationAs = 0;
+        app->TimeFormatter = std::make_shared<Number>();
+    }
+    void TearDown() override {
+        closeSheets();
+        delete window.data();
+        MainWindowWorld::TearDown();
+    }
+    // A 1:30 session at 40 an hour, 60.00 of money.
+    std::shared_ptr<Session> add(QTime start) {
+        auto s = design->AddSession(wallClockDate(day, start), 5400, QStringLiteral("rated"), nullptr, Currency(),
+                                    Currency::fromCents(4000), QString(), true, false, nullptr, false, QString(),
+                                    true, false);
+        s->SetDoNotRound(true);
+        return s;
+    }
+    void open() {
+        window = new MainWindow(design);
+        window->resize(1100, 800);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        flush();
+        list = window->SessionBox();
+        ASSERT_TRUE(list);
+    }
+    // The highlight on the amount of the session's row, reached by the walk.
+    void highlightAmount(const std::shared_ptr<Session>& s) {
+        ASSERT_TRUE(waitUntil([&] { return rowOf(s) >= 0; }));
+        const int row = rowOf(s);
+        list->setFocus();
+        list->clearSelection();
+        list->SetRowSelected(row, true);
+        QCoreApplication::processEvents();
+        list->ClickedRow = row;
+        RowHighlightList& parts = *list->UserRowHighlight;
+        parts.CurrentHighlight = parts.EndTimeAMPM;
+        list->TabPressed(false);
+        ASSERT_EQ(parts.CurrentHighlight, parts.Money);
+    }
+    void closeSheets() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (dynamic_cast<SheetDialog*>(w))
+                w->close();
+        flush();
+    }
+    int rowOf(const std::shared_ptr<Session>& s) const {
+        for (int i = 0; i < list->ListCount(); ++i)
+            if (list->GetSession(i) == s)
+                return i;
+        return -1;
+    }
+    // Each key to the list, with nothing delivered between them: a quick
+    // typist whose keys are all queued before the sheet takes the keyboard.
+    void typeKeysQuickly(const QList<Qt::Key>& keys) {
+        for (const Qt::Key k : keys)
+            QTest::keyClick(list, k);
+        flush();
+    }
+    void typeQuickly(const QString& text) {
+        for (const QChar c : text) {
+            if (c.unicode() < 128) {
+                QTest::keyClicks(list, QString(c));
+            } else {
+                // A key no Latin keyboard has (the minus sign U+2212): sent
+                // with its text alone, as a keyboard of that locale sends it.
+                QTest::sendKeyEvent(QTest::Press, list, Qt::Key_unknown, QString(c), Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Release, list, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            }
+        }
+        flush();
+    }
+    std::vector<AdjustRate_w*> shownRateSheets() const {
+        std::vector<AdjustRate_w*> shown;
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* sheet = dynamic_cast<AdjustRate_w*>(w); sheet && sheet->isVisible())
+                shown.push_back(sheet);
+        return shown;
+    }
+    AdjustRate_w* shownRateSheetOf(const std::shared_ptr<Session>& s) const {
+        for (AdjustRate_w* sheet : shownRateSheets())
+            if (sheet->mySession == s)
+                return sheet;
+        return nullptr;
+    }
+
+    const QDate day{2026, 3, 10};
+    QPointer<MainWindow> window;
+    SessionBox_o* list = nullptr;
+};
+
+// A1, A2: a letter or another mark typed after the first digits goes into
+// the sheet with them; OK then refuses the text as typed and stores nothing
+// (never the 12 before the mark).
+TEST_F(AmountsTypedQuicklyOnTheList, AMistypedRateIsRefusedWholeAtOK) {
+    struct Row {
+        const char* name;
+        const char* keys;
+    };
+    const Row rows[] = {
+        {"A1 a letter after two digits", "12x"},
+        {"A2 a slash after two digits", "12/"},
+        {"A1 a letter between digits", "1o5"},
+    };
+    ASSERT_NO_FATAL_FAILURE(open());
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto s = add(QTime(9, 0));
+        ASSERT_NO_FATAL_FAILURE(highlightAmount(s));
+        typeQuickly(QString::fromLatin1(r.keys));
+        AdjustRate_w* sheet = shownRateSheetOf(s);
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->Rate_f->text().toStdString(), r.keys);
+        dialogs.asked.clear();
+        sheet->pbOK_Action();
+        flush();
+        EXPECT_EQ(dialogs.asked, QStringList{QStringLiteral("Sorry. That is not a valid rate.")});
+        EXPECT_EQ(s->Rate(), Currency::fromCents(4000)) << s->Rate().toDouble();
+        EXPECT_EQ(s->GetMoney(true, true), Currency::fromCents(6000)) << s->GetMoney(true, true).toDouble();
+        closeSheets();
+        s->Delete(false, nullptr, false, false);
+        flush();
+    }
+}
+
+// A13: a digit typed wrong and taken back at once with Backspace, before the
+// sheet has the keyboard: the rate is the one the user corrected it to, not
+// the mistyped digits with the correction behind them.
+TEST_F(AmountsTypedQuicklyOnTheList, ADigitTakenBackWithBackspaceIsNotBilled) {
+    struct Row {
+        const char* name;
+        QList<Qt::Key> keys;
+        const char* field;
+        int64_t cents;
+        int64_t billedCents;  // of the 1:30 session
+    };
+    const Row rows[] = {
+        {"A13 12, Backspace, 5", {Qt::Key_1, Qt::Key_2, Qt::Key_Backspace, Qt::Key_5}, "15", 1500, 2250},
+        {"A13 9, Backspace, Backspace, 30", {Qt::Key_9, Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_3, Qt::Key_0},
+         "30", 3000, 4500},
+    };
+    ASSERT_NO_FATAL_FAILURE(open());
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto s = add(QTime(9, 0));
+        ASSERT_NO_FATAL_FAILURE(highlightAmount(s));
+        typeKeysQuickly(r.keys);
+        AdjustRate_w* sheet = shownRateSheetOf(s);
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->Rate_f->text().toStdString(), r.field);
+        sheet->pbOK_Action();
+        flush();
+        EXPECT_EQ(s->Rate(), Currency::fromCents(r.cents)) << s->Rate().toDouble();
+        EXPECT_EQ(s->GetMoney(true, true), Currency::fromCents(r.billedCents)) << s->GetMoney(true, true).toDouble();
+        closeSheets();
+        s->Delete(false, nullptr, false, false);
+        flush();
+    }
+}
+
+// A8, A9: Escape typed right after a quick amount is the sheet's Cancel, as
+// it would be a moment later: the sheet goes, nothing is stored, and a digit
+// typed after it starts a new amount rather than going on with the one
+// cancelled.
+TEST_F(AmountsTypedQuicklyOnTheList, EscapeAfterAQuickAmountCancelsIt) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    auto s = add(QTime(9, 0));
+    ASSERT_NO_FATAL_FAILURE(highlightAmount(s));
+    typeKeysQuickly({Qt::Key_1, Qt::Key_2, Qt::Key_Escape});
+    EXPECT_TRUE(shownRateSheets().empty()) << "A8: the sheet of the cancelled 12 is still open";
+    EXPECT_EQ(s->Rate(), Currency::fromCents(4000)) << s->Rate().toDouble();
+    // A8: the next digit is no continuation of the 12 cancelled.
+    typeKeysQuickly({Qt::Key_7});
+    for (AdjustRate_w* sheet : shownRateSheets())
+        EXPECT_EQ(sheet->Rate_f->text().toStdString(), "7");
+    for (AdjustRate_w* sheet : shownRateSheets())
+        sheet->pbOK_Action();
+    flush();
+    EXPECT_NE(s->Rate(), Currency::fromCents(12700)) << "the cancelled digits were billed";
+    EXPECT_NE(s->Rate(), Currency::fromCents(1200)) << "the cancelled digits were billed";
+}
+
+// A10: keys typed on another row's amount while one row's sheet shows go to
+// that other row's own sheet; each OK stores its own rate on its own row.
+TEST_F(AmountsTypedQuicklyOnTheList, KeysOnAnotherRowsAmountReachThatRowOnly) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    auto a = add(QTime(9, 0));
+    auto b = add(QTime(11, 0));
+    ASSERT_NO_FATAL_FAILURE(highlightAmount(a));
+    typeQuickly(QStringLiteral("1"));
+    ASSERT_NO_FATAL_FAILURE(highlightAmount(b));
+    typeQuickly(QStringLiteral("55"));
+    AdjustRate_w* sheetA = shownRateSheetOf(a);
+    AdjustRate_w* sheetB = shownRateSheetOf(b);
+    ASSERT_TRUE(sheetA);
+    ASSERT_TRUE(sheetB);
+    EXPECT_EQ(sheetA->Rate_f->text().toStdString(), "1");
+    EXPECT_EQ(sheetB->Rate_f->text().toStdString(), "55");
+    sheetB->pbOK_Action();
+    flush();
+    EXPECT_EQ(b->Rate(), Currency::fromCents(5500)) << b->Rate().toDouble();
+    EXPECT_EQ(a->Rate(), Currency::fromCents(4000)) << a->Rate().toDouble();
+    sheetA = shownRateSheetOf(a);
+    ASSERT_TRUE(sheetA);
+    sheetA->pbOK_Action();
+    flush();
+    EXPECT_EQ(a->Rate(), Currency::fromCents(100)) << a->Rate().toDouble();
+    EXPECT_EQ(b->Rate(), Currency::fromCents(5500)) << b->Rate().toDouble();
+    // 1:30 at 1 and at 55.
+    EXPECT_EQ(a->GetMoney(true, true), Currency::fromCents(150));
+    EXPECT_EQ(b->GetMoney(true, true), Currency::fromCents(8250));
+}
+
+// A6: a rate typed with the locale's own minus sign, or with the hyphen a
+// keyboard there types, is the negative rate meant, never the positive one.
+TEST_F(AmountsTypedQuicklyOnTheList, ANegativeRateTypedWithTheLocalesMinusIsNegative) {
+    struct Row {
+        const char* name;
+        const char* locale;
+        QString keys;
+        int64_t cents;
+    };
+    const Row rows[] = {
+        {"A6 Swedish minus sign", "sv_SE", QString(QChar(0x2212)) + QStringLiteral("25"), -2500},
+        {"A6 hyphen typed in Swedish", "sv_SE", QStringLiteral("-25"), -2500},
+        {"A6 Swedish minus sign, decimal comma", "sv_SE", QString(QChar(0x2212)) + QStringLiteral("2,5"), -250},
+        {"A6 hyphen typed in Swiss German", "de_CH", QStringLiteral("-2.5"), -250},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QLocale::setDefault(QLocale(QString::fromLatin1(r.locale)));
+        ASSERT_NO_FATAL_FAILURE(open());
+        auto s = add(QTime(9, 0));
+        ASSERT_NO_FATAL_FAILURE(highlightAmount(s));
+        typeQuickly(r.keys);
+        AdjustRate_w* sheet = shownRateSheetOf(s);
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->Rate_f->text(), r.keys);
+        sheet->pbOK_Action();
+        flush();
+        EXPECT_EQ(s->Rate(), Currency::fromCents(r.cents)) << s->Rate().toDouble();
+        closeSheets();
+        delete window.data();
+        s->Delete(false, nullptr, false, false);
+        flush();
+    }
+}
+
+}  // namespace
