@@ -14,6 +14,7 @@
 #include "settings/Preferences_o.h"
 #include "ui/controls/AdjustMoney_w.h"
 #include "ui/controls/AdjustRate_w.h"
+#include "ui/controls/SessionMenuBase.h"
 #include "ui/sessionlist/ColumnList.h"
 #include "ui/sessionlist/RowHighlightList.h"
 #include "ui/sessionlist/SessionBox_o.h"
@@ -102,6 +103,28 @@ protected:
             }
         }
         flush();
+    }
+    // A 0:00 expense of 25.00.
+    std::shared_ptr<Session> addExpense(QTime start) {
+        return design->AddExpense(wallClockDate(day, start), 0, QStringLiteral("train"), nullptr,
+                                  Currency::fromCents(2500), Currency(), QString(), true, false, nullptr, false,
+                                  QString(), true);
+    }
+    void clickCell(const std::shared_ptr<Session>& s, int64_t column) {
+        const int row = rowOf(s);
+        const QModelIndex at = list->model()->index(row, int(column));
+        list->scrollTo(at);
+        QCoreApplication::processEvents();
+        micros += 10'000'000;  // not the click that activated the window
+        const QRect c = list->visualRect(at);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(c.left() + 12, c.center().y()));
+        QCoreApplication::processEvents();
+    }
+    AdjustMoney_w* shownAmountSheetOf(const std::shared_ptr<Session>& s) const {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* sheet = dynamic_cast<AdjustMoney_w*>(w); sheet && sheet->isVisible() && sheet->mySession == s)
+                return sheet;
+        return nullptr;
     }
     std::vector<AdjustRate_w*> shownRateSheets() const {
         std::vector<AdjustRate_w*> shown;
@@ -277,6 +300,52 @@ TEST_F(AmountsTypedQuicklyOnTheList, ANegativeRateTypedWithTheLocalesMinusIsNega
         s->Delete(false, nullptr, false, false);
         flush();
     }
+}
+
+// A13, A8 on an expense's amount sheet: a digit taken back with Backspace is
+// not billed, and Escape leaves the amount as it was.
+TEST_F(AmountsTypedQuicklyOnTheList, AnExpensesAmountCorrectedOrCancelledQuickly) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    auto e = addExpense(QTime(9, 0));
+    ASSERT_NO_FATAL_FAILURE(highlightAmount(e));
+    typeKeysQuickly({Qt::Key_Minus, Qt::Key_2, Qt::Key_5, Qt::Key_Backspace, Qt::Key_0});
+    AdjustMoney_w* sheet = shownAmountSheetOf(e);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->Total_f->text().toStdString(), "-20");
+    sheet->pbOK_Action();
+    flush();
+    EXPECT_EQ(e->GetMoney(true, true), Currency::fromCents(-2000)) << e->GetMoney(true, true).toDouble();
+
+    typeKeysQuickly({Qt::Key_9, Qt::Key_9, Qt::Key_Escape});
+    EXPECT_FALSE(shownAmountSheetOf(e)) << "the sheet of the cancelled 99 is still open";
+    EXPECT_EQ(e->GetMoney(true, true), Currency::fromCents(-2000)) << e->GetMoney(true, true).toDouble();
+}
+
+// A14: the amount clicked, its sheet opening, and the rate typed at once
+// after the click, before the sheet has the keyboard: the keys are the
+// rate's, whatever part of the row the keyboard was on before the click; no
+// other part's editor opens.
+TEST_F(AmountsTypedQuicklyOnTheList, ARateTypedRightAfterTheAmountIsClickedIsTheRate) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    auto s = add(QTime(9, 0));
+    ASSERT_NO_FATAL_FAILURE(highlightAmount(s));
+    // The keyboard was last on the category, then the highlight was hidden.
+    RowHighlightList& parts = *list->UserRowHighlight;
+    list->TabPressed(false);
+    ASSERT_EQ(parts.CurrentHighlight, parts.Category);
+    QTest::keyClick(list, Qt::Key_Escape);
+    flush();
+    clickCell(s, list->ColumnList->Money);
+    ASSERT_TRUE(shownRateSheetOf(s)) << "the click opened no rate sheet";
+    typeQuickly(QStringLiteral("25"));
+    AdjustRate_w* sheet = shownRateSheetOf(s);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->Rate_f->text().toStdString(), "25");
+    EXPECT_FALSE(SessionMenuBase::AnyOpenOrWaiting()) << "a key after the click opened the category menu";
+    sheet->pbOK_Action();
+    flush();
+    EXPECT_EQ(s->Rate(), Currency::fromCents(2500)) << s->Rate().toDouble();
+    EXPECT_EQ(s->GetMoney(true, true), Currency::fromCents(3750)) << s->GetMoney(true, true).toDouble();
 }
 
 }  // namespace
