@@ -348,4 +348,34 @@ TEST_F(AmountsTypedQuicklyOnTheList, ARateTypedRightAfterTheAmountIsClickedIsThe
     EXPECT_EQ(s->GetMoney(true, true), Currency::fromCents(3750)) << s->GetMoney(true, true).toDouble();
 }
 
+// A11: a session arriving (a sync, the other window) while a quick typist's
+// sheet opens moves the row under the keys: the rest of the rate still goes
+// into the sheet of the row typed on, and no other session's sheet opens or
+// is billed.
+TEST_F(AmountsTypedQuicklyOnTheList, ARowMovedUnderAQuickRateKeepsTheRateOnItsSession) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    auto late = add(QTime(13, 0));
+    auto a = add(QTime(9, 0));
+    ASSERT_NO_FATAL_FAILURE(highlightAmount(a));
+    const int rowBefore = rowOf(a);
+    typeQuickly(QStringLiteral("2"));
+    ASSERT_TRUE(shownRateSheetOf(a));
+    // Sessions after and before it on the same day, as a sync brings them.
+    auto early = add(QTime(14, 0));
+    auto earlier = add(QTime(7, 0));
+    flush();
+    ASSERT_TRUE(waitUntil([&] { return rowOf(early) >= 0 && rowOf(earlier) >= 0; }));
+    ASSERT_NE(rowOf(a), rowBefore) << "the new sessions did not move the row; the case needs another order";
+    typeQuickly(QStringLiteral("5"));
+    std::vector<AdjustRate_w*> shown = shownRateSheets();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.front()->mySession, a);
+    EXPECT_EQ(shown.front()->Rate_f->text().toStdString(), "25");
+    shown.front()->pbOK_Action();
+    flush();
+    EXPECT_EQ(a->Rate(), Currency::fromCents(2500)) << a->Rate().toDouble();
+    for (const auto& other : {late, early, earlier})
+        EXPECT_EQ(other->Rate(), Currency::fromCents(4000)) << other->Rate().toDouble();
+}
+
 }  // namespace
