@@ -378,4 +378,29 @@ TEST_F(AmountsTypedQuicklyOnTheList, ARowMovedUnderAQuickRateKeepsTheRateOnItsSe
         EXPECT_EQ(other->Rate(), Currency::fromCents(4000)) << other->Rate().toDouble();
 }
 
+// A11: the session deleted (by a sync, another window) while a quick
+// typist's sheet opens: the keys typed after go to no other session's
+// amount, no other sheet opens, and OK on the sheet left stores nothing.
+TEST_F(AmountsTypedQuicklyOnTheList, KeysAfterTheSessionIsDeletedBillNoOtherSession) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    auto before = add(QTime(13, 0));
+    auto a = add(QTime(11, 0));
+    auto after = add(QTime(9, 0));
+    ASSERT_NO_FATAL_FAILURE(highlightAmount(a));
+    typeQuickly(QStringLiteral("2"));
+    ASSERT_TRUE(shownRateSheetOf(a));
+    a->Delete(false, nullptr, false, false);
+    flush();
+    ASSERT_TRUE(waitUntil([&] { return rowOf(a) < 0; }));
+    typeQuickly(QStringLiteral("5"));
+    for (AdjustRate_w* sheet : shownRateSheets()) {
+        EXPECT_EQ(sheet->mySession, a) << "a sheet opened for a session the user never typed on";
+        dialogs.asked.clear();
+        sheet->pbOK_Action();
+        flush();
+    }
+    for (const auto& other : {before, after})
+        EXPECT_EQ(other->Rate(), Currency::fromCents(4000)) << other->Rate().toDouble();
+}
+
 }  // namespace
