@@ -403,4 +403,42 @@ TEST_F(AmountsTypedQuicklyOnTheList, KeysAfterTheSessionIsDeletedBillNoOtherSess
         EXPECT_EQ(other->Rate(), Currency::fromCents(4000)) << other->Rate().toDouble();
 }
 
+// A15: a rate typed quickly in the digits a keyboard of the locale types
+// (Arabic-Indic, Devanagari) with its own decimal mark is the rate meant,
+// and the row bills the 1:30 at it.
+TEST_F(AmountsTypedQuicklyOnTheList, ARateTypedInTheLocalesOwnDigitsIsTheRateMeant) {
+    struct Row {
+        const char* name;
+        const char* locale;
+        QString keys;
+        int64_t cents;
+        int64_t billedCents;
+    };
+    const Row rows[] = {
+        {"A15 Arabic-Indic 25", "ar_EG", QString::fromUtf8("\u0662\u0665"), 2500, 3750},
+        {"A15 Arabic-Indic 12.5 with the Arabic decimal mark", "ar_EG",
+         QString::fromUtf8("\u0661\u0662\u066b\u0665"), 1250, 1875},
+        {"A15 Devanagari 25", "mr_IN", QString::fromUtf8("\u0968\u096b"), 2500, 3750},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QLocale::setDefault(QLocale(QString::fromLatin1(r.locale)));
+        ASSERT_NO_FATAL_FAILURE(open());
+        auto s = add(QTime(9, 0));
+        ASSERT_NO_FATAL_FAILURE(highlightAmount(s));
+        typeQuickly(r.keys);
+        AdjustRate_w* sheet = shownRateSheetOf(s);
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->Rate_f->text(), r.keys);
+        sheet->pbOK_Action();
+        flush();
+        EXPECT_EQ(s->Rate(), Currency::fromCents(r.cents)) << s->Rate().toDouble();
+        EXPECT_EQ(s->GetMoney(true, true), Currency::fromCents(r.billedCents)) << s->GetMoney(true, true).toDouble();
+        closeSheets();
+        delete window.data();
+        s->Delete(false, nullptr, false, false);
+        flush();
+    }
+}
+
 }  // namespace
