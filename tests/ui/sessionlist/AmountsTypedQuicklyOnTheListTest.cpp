@@ -441,4 +441,52 @@ TEST_F(AmountsTypedQuicklyOnTheList, ARateTypedInTheLocalesOwnDigitsIsTheRateMea
     }
 }
 
+// A16, A17: a rate of one key is the rate typed; and a rate changed
+// elsewhere (a sync from the other computer) while the quick typist's sheet
+// is open neither replaces the digits typed nor outlasts the OK.
+TEST_F(AmountsTypedQuicklyOnTheList, TheRateTypedStandsWhenTheSessionChangesMeanwhile) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    {
+        SCOPED_TRACE("A16 one key, then OK");
+        auto s = add(QTime(9, 0));
+        ASSERT_NO_FATAL_FAILURE(highlightAmount(s));
+        typeQuickly(QStringLiteral("7"));
+        AdjustRate_w* sheet = shownRateSheetOf(s);
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->Rate_f->text().toStdString(), "7");
+        sheet->pbOK_Action();
+        flush();
+        EXPECT_EQ(s->Rate(), Currency::fromCents(700)) << s->Rate().toDouble();
+        EXPECT_EQ(s->GetMoney(true, true), Currency::fromCents(1050)) << s->GetMoney(true, true).toDouble();
+        closeSheets();
+    }
+    struct Row {
+        const char* name;
+        const char* before;  // typed before the change arrives
+        const char* after;   // typed after it
+    };
+    const Row rows[] = {
+        {"A17 the change between the two digits", "2", "5"},
+        {"A17 the change after the whole rate", "25", ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto s = add(QTime(11, 0));
+        ASSERT_NO_FATAL_FAILURE(highlightAmount(s));
+        typeQuickly(QString::fromLatin1(r.before));
+        ASSERT_TRUE(shownRateSheetOf(s));
+        s->SetRate(Currency::fromCents(5000));
+        flush();
+        typeQuickly(QString::fromLatin1(r.after));
+        AdjustRate_w* sheet = shownRateSheetOf(s);
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->Rate_f->text().toStdString(), "25");
+        sheet->pbOK_Action();
+        flush();
+        EXPECT_EQ(s->Rate(), Currency::fromCents(2500)) << s->Rate().toDouble();
+        EXPECT_EQ(s->GetMoney(true, true), Currency::fromCents(3750)) << s->GetMoney(true, true).toDouble();
+        closeSheets();
+    }
+}
+
 }  // namespace
