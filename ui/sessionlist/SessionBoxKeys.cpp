@@ -62,15 +62,19 @@ std::shared_ptr<Session> sheetSession(QWidget* sheet) {
     return nullptr;
 }
 
-// The field of the rate or amount sheet shown in the window for the session,
-// if one is.
-QLineEdit* shownAmountField(QWidget* window, const std::shared_ptr<Session>& session) {
+// The rate or amount sheet shown in the window for the session, if one is.
+QWidget* shownAmountSheet(QWidget* window, const std::shared_ptr<Session>& session) {
     if (!window || !session)
         return nullptr;
     for (QWidget* open : window->findChildren<QWidget*>())
-        if (QLineEdit* field = amountField(open); field && open->isVisible() && sheetSession(open) == session)
-            return field;
+        if (amountField(open) && open->isVisible() && sheetSession(open) == session)
+            return open;
     return nullptr;
+}
+
+// The field of that sheet, if one is shown.
+QLineEdit* shownAmountField(QWidget* window, const std::shared_ptr<Session>& session) {
+    return amountField(shownAmountSheet(window, session));
 }
 
 // A character of an amount as people type it: its digits, and the decimal
@@ -375,6 +379,22 @@ bool SessionBox_o::Event_KeyDown(const QString& key) {
         }
         Debug::Msg(QStringLiteral("Sessionbox key down ") + key + QStringLiteral(" Chr(") +
                    QString::number(k.unicode()) + QStringLiteral(")"));
+        // The rate or amount sheet of the clicked row, opened by a key or a
+        // click on its amount, while it has not taken the keyboard yet: what
+        // is typed meanwhile is the sheet's, as it would be a moment later.
+        QWidget* quickSheet = ClickedRow >= 0 && ClickedRow < ListCount()
+                                  ? shownAmountSheet(window(), GetSession(ClickedRow))
+                                  : nullptr;
+        if (quickSheet && (k == QChar(8) || k == QChar(27))) {
+            // Backspace takes back the last character typed ("12",
+            // Backspace, "5" is 15, not 125), Escape is its Cancel (nothing
+            // stored, and the next digit starts a new amount).
+            if (k == QChar(8))
+                amountField(quickSheet)->backspace();
+            else
+                quickSheet->close();
+            return true;
+        }
         if (k == QChar(8) || k == QChar(28) || k == QLatin1Char('[')) {
             auto* main = qobject_cast<MainWindow*>(myWindow.data());
             if (!main)
@@ -386,13 +406,17 @@ bool SessionBox_o::Event_KeyDown(const QString& key) {
             return false;
         RowHighlightList& parts = rowParts();
         // An amount typed quickly on the highlighted amount: its first key
-        // opened the rate or amount sheet, which has not taken the keyboard
-        // yet. The rest of the amount goes on into that sheet, its decimal
-        // comma too ("12,5" in German is twelve and a half, not 12 with a
-        // walk on to the category).
-        if (parts.CurrentHighlight == parts.Money && typedIntoAmount(key) &&
-            shownAmountField(window(), GetSession(ClickedRow)))
-            return openEditorOfPart(key);
+        // (or the click on it) opened the rate or amount sheet, which has
+        // not taken the keyboard yet. The rest of the amount goes on into
+        // that sheet, its decimal comma too ("12,5" in German is twelve and a
+        // half, not 12 with a walk on to the category), whatever part the
+        // keyboard was on before the amount was clicked.
+        if (quickSheet && typedIntoAmount(key)) {
+            QLineEdit* field = amountField(quickSheet);
+            field->insert(key);
+            field->setFocus();
+            return true;
+        }
         // A duration part is being typed on only while its arrows are bound:
         // once the highlight was left (Escape, a click, a rebuild) a key
         // acts as on no part of a duration.
