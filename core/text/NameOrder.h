@@ -13,3 +13,17 @@ inline QCollator NameCollator() {
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     return collator;
 }
+
+// The same order for a caller that compares a few names at a time (a check
+// whether a list stands in name order): one collator per thread, made again
+// only when the user's language changed since.
+inline int CompareNamesAsRead(const QString& a, const QString& b) {
+    thread_local QLocale madeFor;
+    thread_local QCollator collator = NameCollator();
+    const QLocale now;
+    if (now != madeFor) {
+        madeFor = now;
+        collator = NameCollator();
+    }
+    return collator.compare(a, b);
+}
