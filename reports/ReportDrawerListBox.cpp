@@ -442,6 +442,8 @@ void ReportDrawerListBox::rebuild() {
         for (int row = 0; row < topLevelItemCount(); ++row)
             topLevelItem(row)->setCheckState(0, Qt::Checked);
         mFilling = false;
+        // Emptied first: a record that left the store stays out of it.
+        Updater->RemoveDataAll();
         Updater->SetShowAll();
         return;
     }
