@@ -357,6 +357,10 @@ void ReportDrawerListBox::noteRowChange(const QTreeWidgetItem* item) {
 
 void ReportDrawerListBox::rebuild() {
     const int count = topLevelItemCount();
+    // "All" stands over a refresh: the report goes on listing every record
+    // of the kind, a record that arrived since (from a sync, say) too, so
+    // its new row is ticked like the others.
+    const bool showingAll = Updater && Updater->Action == Updater::kAll;
     // Rows untouched since the last refresh made them from a store whose
     // mark still stands: the store's rows are these.
     const uint64_t mark = StoreMark();
@@ -441,6 +445,16 @@ void ReportDrawerListBox::rebuild() {
     }
     // The message is refilled only when it holds anything else: it is
     // shared, and another holder may have changed it since.
+    if (showingAll) {
+        mFilling = true;
+        for (int row = 0; row < topLevelItemCount(); ++row)
+            topLevelItem(row)->setCheckState(0, Qt::Checked);
+        mFilling = false;
+        // Emptied first: a record that left the store stays out of it.
+        Updater->RemoveDataAll();
+        Updater->SetShowAll();
+        return;
+    }
     NamedDataList& message = *Updater->DataList;
     const bool same = Updater->Action == Updater::kItems && message.size() == wanted.size() &&
                       std::equal(message.begin(), message.end(), wanted.begin(),

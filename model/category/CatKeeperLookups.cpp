@@ -2,6 +2,7 @@
 #include "model/category/CatKeeper_o.h"
 
 #include "core/diagnostics/Debug.h"
+#include "core/text/NameOrder.h"
 #include "model/category/Category.h"
 
 #include <algorithm>
@@ -68,14 +69,16 @@ void CatKeeper_o::ReorderCategoriesByMenuOrder() {
         if (GlobalCats.empty())
             GlobalCats.assign(1, nullptr);
         // Menu orders compare as numbers: as zero-padded text, orders of a
-        // million and more and negative ones would land out of place.
+        // million and more and negative ones would land out of place. Equal
+        // orders by name, as the user's language orders names.
+        const QCollator collator = NameCollator();
         std::stable_sort(GlobalCats.begin() + 1, GlobalCats.end(),
-                         [](const std::shared_ptr<Category>& a, const std::shared_ptr<Category>& b) {
+                         [&collator](const std::shared_ptr<Category>& a, const std::shared_ptr<Category>& b) {
                              if (!a || !b)
                                  return bool(b) && !a;
                              if (a->MenuOrder() != b->MenuOrder())
                                  return a->MenuOrder() < b->MenuOrder();
-                             return a->Name().compare(b->Name(), Qt::CaseInsensitive) < 0;
+                             return collator.compare(a->Name(), b->Name()) < 0;
                          });
         Debug::Msg(QStringLiteral("Categories reordered."));
     } catch (const std::exception& e) {

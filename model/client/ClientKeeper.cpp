@@ -6,6 +6,7 @@
 #include "core/changes/DataToFromSync.h"
 #include "core/changes/DeletedItemsKeeper.h"
 #include "core/diagnostics/Debug.h"
+#include "core/text/NameOrder.h"
 #include "core/text/DiskIO.h"
 #include "model/IncomingMerge.h"
 #include "model/RecordsCloud.h"
@@ -178,8 +179,9 @@ std::shared_ptr<Client> ClientKeeper::GetAClient() const {
 
 ClientKeeper::ClientList ClientKeeper::GetAllAlphabetical() const {
     auto all = mClients;
-    std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) {
-        return a->Name().compare(b->Name(), Qt::CaseInsensitive) < 0;
+    const QCollator collator = NameCollator();
+    std::stable_sort(all.begin(), all.end(), [&collator](const auto& a, const auto& b) {
+        return collator.compare(a->Name(), b->Name()) < 0;
     });
     return all;
 }

@@ -8,6 +8,7 @@
 #include "core/diagnostics/Debug.h"
 #include "core/text/DiskIO.h"
 #include "core/text/ImportStyle.h"
+#include "core/text/NameOrder.h"
 #include "core/text/mLineEndings.h"
 #include "core/utils/UtilsUID.h"
 #include "model/DataFileValues.h"
@@ -449,8 +450,9 @@ bool ProjectKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style)
         }
 
         if (!added.isEmpty() && style.Style == 2) {
-            std::sort(added.begin(), added.end(), [](const QString& a, const QString& b) {
-                return a.compare(b, Qt::CaseInsensitive) < 0;
+            const QCollator collator = NameCollator();
+            std::sort(added.begin(), added.end(), [&collator](const QString& a, const QString& b) {
+                return collator.compare(a, b) < 0;
             });
             for (const QString& name : added)
                 MenuAdd(name);
@@ -463,8 +465,8 @@ bool ProjectKeeper_o::Read(DiskIO& io, double version, const ImportStyle& style)
             for (const auto& held : GetRegularProjects())
                 if (std::find(addedProjects.begin(), addedProjects.end(), held) == addedProjects.end())
                     last = std::max(last, held->MenuOrder());
-            std::stable_sort(addedProjects.begin(), addedProjects.end(), [](const auto& a, const auto& b) {
-                return a->Name().compare(b->Name(), Qt::CaseInsensitive) < 0;
+            std::stable_sort(addedProjects.begin(), addedProjects.end(), [&collator](const auto& a, const auto& b) {
+                return collator.compare(a->Name(), b->Name()) < 0;
             });
             for (const auto& p : addedProjects)
                 if (!p->Deleted() && !p->Archived())

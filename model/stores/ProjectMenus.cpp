@@ -4,6 +4,7 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "core/text/NameOrder.h"
 #include "core/utils/UtilsDates.h"
 #include "model/project/Project.h"
 #include "platform/MainThread.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -129,29 +131,6 @@ ProjectKeeper_o::ProjectList ProjectKeeper_o::GetRegularProjects(
 
 namespace {
 
-// Appends the text with each character folded as a comparison ignoring case
-// folds it (code point by code point): two folded texts compare plainly, code
-// unit by code unit, as the texts compare ignoring case.
-void appendFolded(std::u16string& out, const QString& text) {
-    const char16_t* c = reinterpret_cast<const char16_t*>(text.constData());
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = c[i];
-        if (u < 0x80) {
-            out.push_back(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
-            continue;
-        }
-        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(c[i + 1])) {
-            const char32_t folded = QChar::toCaseFolded(QChar::surrogateToUcs4(u, c[i + 1]));
-            out.push_back(QChar::highSurrogate(folded));
-            out.push_back(QChar::lowSurrogate(folded));
-            ++i;
-            continue;
-        }
-        out.push_back(char16_t(QChar::toCaseFolded(char32_t(u))));
-    }
-}
-
 using ProjectList = ProjectKeeper_o::ProjectList;
 
 // Puts the projects in the order of the keys' indexes.
@@ -164,8 +143,8 @@ void reorder(ProjectList& projects, const std::vector<Key>& keys) {
     projects = std::move(ordered);
 }
 
-// Sorts by menu order, then by name ignoring case; equal keys keep their
-// order. With ranks, gives each position of the new order a number that
+// Sorts by menu order, then by name as the user's language orders names,
+// letter case aside; equal keys keep their order. With ranks, gives each position of the new order a number that
 // grows with the key and is shared by equal keys.
 void sortByKeys(ProjectList& projects, std::vector<uint64_t>* ranks) {
     // The orders are read once into a small table and the table is sorted:
@@ -187,34 +166,33 @@ void sortByKeys(ProjectList& projects, std::vector<uint64_t>* ranks) {
     }
     if (!sorted)
         std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.order < b.order; });
-    // Between equal orders, names ignoring case: each name is folded once
-    // into one buffer and the folded texts are compared plainly, instead of
-    // folding both names again at every comparison.
+    // Between equal orders, names as the user's language orders them, letter
+    // case aside, with one collator for the whole ranking. (Its sort keys
+    // would be cheaper to compare, but in the C locale they keep letter case.)
     struct Named {
         size_t index;
-        size_t from, length;
+        const QString* name;
     };
-    std::u16string folded;
+    std::optional<QCollator> collator;
     std::vector<Named> named;
     for (size_t from = 0; from < keys.size() && !sorted;) {
         size_t to = from + 1;
         while (to < keys.size() && keys[to].order == keys[from].order)
             ++to;
         if (to - from > 1) {
+            if (!collator)
+                collator.emplace(NameCollator());
             named.clear();
-            folded.clear();
-            for (size_t i = from; i < to; ++i) {
-                const size_t start = folded.size();
-                appendFolded(folded, projects[keys[i].index]->Name());
-                named.push_back({keys[i].index, start, folded.size() - start});
-            }
-            const std::u16string_view all(folded);
-            const auto text = [all](const Named& n) { return all.substr(n.from, n.length); };
+            for (size_t i = from; i < to; ++i)
+                named.push_back({keys[i].index, &projects[keys[i].index]->Name()});
+            const auto compare = [&collator](const Named& a, const Named& b) {
+                return collator->compare(*a.name, *b.name);
+            };
             std::stable_sort(named.begin(), named.end(),
-                             [&text](const Named& a, const Named& b) { return text(a) < text(b); });
+                             [&compare](const Named& a, const Named& b) { return compare(a, b) < 0; });
             for (size_t i = from; i < to; ++i) {
                 keys[i].index = named[i - from].index;
-                keys[i].sameAsPrevious = i > from && text(named[i - from]) == text(named[i - from - 1]);
+                keys[i].sameAsPrevious = i > from && compare(named[i - from], named[i - from - 1]) == 0;
             }
         }
         from = to;

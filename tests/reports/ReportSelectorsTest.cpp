@@ -465,13 +465,15 @@ TEST_F(ReportSelectors, ADrawerKeptOpenFollowsEveryStoreChangeAcrossRefreshes) {
     const Step steps[] = {
         {"nothing changed", [] {}},
         {"the shared message emptied by another holder", [&] { list.Updater->RemoveDataAll(); }},
-        {"the message asking for all", [&] { list.Updater->Action = Updater::kAll; }},
         {"the archived namesake deleted", [&] { archivedZeta->SetDeleted(true); }},
         {"a checked project's colour changed", [&] { design->SetIconColor(0x445566); }},
         {"a checked project renamed", [&] { ASSERT_TRUE(app->ProjectKeeper->RenameProject(zeta, "Zulu")); }},
         {"a project added", [&] { newProject("Alpha"); }},
         {"an extras entry added", [&] { app->ProjectKeeper->MenuAddExtra(QStringLiteral("Lunch")); }},
         {"a checked project deleted", [&] { design->SetDeleted(true); }},
+        // Last, as it stands over every later refresh: "All" keeps every row
+        // ticked and the message asking for every project.
+        {"the message asking for all", [&] { list.Updater->Action = Updater::kAll; }},
     };
     for (const Step& step : steps) {
         QSet<const SyncableData*> wasChecked;
@@ -479,6 +481,7 @@ TEST_F(ReportSelectors, ADrawerKeptOpenFollowsEveryStoreChangeAcrossRefreshes) {
             if (list.IsChecked(i) && list.RowRecord(i))
                 wasChecked.insert(list.RowRecord(i).get());
         step.change();
+        const bool askedForAll = list.Updater->Action == Updater::kAll;
         for (int pass = 0; pass < 2; ++pass) {
             list.Update();
             const auto rows = storeRows();
@@ -487,6 +490,10 @@ TEST_F(ReportSelectors, ADrawerKeptOpenFollowsEveryStoreChangeAcrossRefreshes) {
             NamedDataList expectMessage;
             for (const auto& [name, record] : rows) {
                 expectRows << name;
+                if (askedForAll) {
+                    expectChecked << name;
+                    continue;
+                }
                 if (!record || !wasChecked.contains(record.get()))
                     continue;
                 expectChecked << name;
@@ -497,7 +504,13 @@ TEST_F(ReportSelectors, ADrawerKeptOpenFollowsEveryStoreChangeAcrossRefreshes) {
             for (int i = 0; i < list.RowCount(); ++i)
                 EXPECT_EQ(list.RowRecord(i), rows[size_t(i)].second) << step.name << ", row " << i;
             EXPECT_EQ(checked(list), expectChecked) << step.name << ", pass " << pass;
-            EXPECT_EQ(list.Updater->Action, Updater::kItems) << step.name;
+            if (askedForAll) {
+                EXPECT_EQ(list.Updater->Action, Updater::kAll) << step.name;
+                const auto every = app->ProjectKeeper->GetAllProjects();
+                expectMessage.assign(every.begin(), every.end());
+            } else {
+                EXPECT_EQ(list.Updater->Action, Updater::kItems) << step.name;
+            }
             EXPECT_TRUE(*list.Updater->DataList == expectMessage)
                 << step.name << ", pass " << pass << ": " << names(*list.Updater).join(',').toStdString();
         }

@@ -4,6 +4,7 @@
 #include "core/WindowMakers.h"
 #include "core/bus/Broadcaster.h"
 #include "core/diagnostics/Debug.h"
+#include "core/text/NameOrder.h"
 #include "core/text/Globals.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
@@ -29,7 +30,9 @@
 namespace CategoryWindows {
 
 int CompareNames(const QString& a, const QString& b) {
-    return QString::compare(a, b, Qt::CaseInsensitive);
+    // As the category store orders names between equal menu orders, so that
+    // a list the manager calls alphabetical is the order the menus show.
+    return CompareNamesAsRead(a, b);
 }
 
 std::optional<std::vector<int64_t>> NameOrderMenuOrders(const QStringList& names) {

@@ -8,6 +8,7 @@
 #include "core/WindowMakers.h"
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
+#include "core/text/NameOrder.h"
 #include "core/utils/UtilsDates.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
@@ -375,7 +376,9 @@ void ManagerBox::AddMovedRows(const std::vector<std::shared_ptr<Project>>& proje
 }
 
 int ManagerBox::CompareNames(const QString& a, const QString& b) {
-    return QString::compare(a, b, Qt::CaseInsensitive);
+    // As the project store orders names between equal menu orders, so that
+    // a list this box calls alphabetical is the order the menus show.
+    return CompareNamesAsRead(a, b);
 }
 
 int ManagerBox::CompareRows(const ManagerRow& a, const ManagerRow& b, int column) const {

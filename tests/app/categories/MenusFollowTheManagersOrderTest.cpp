@@ -6,6 +6,7 @@
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ScopedLocale.h"
 #include "windows/categories/CategoryListBox.h"
 #include "windows/categories/CategoryManager_old.h"
 #include "windows/categories/CategoryManager_w.h"
@@ -187,6 +188,50 @@ TEST_F(MenusFollowTheManager, NamesOfAnyAlphabetSortedAreOfferedAsShown) {
             ASSERT_TRUE(File::SaveFile());
             reopen();
             EXPECT_EQ(offered(), shown) << "after a reopen";
+        }
+    }
+}
+
+// C5: in the user's language, Sort in the category manager puts names where
+// its readers look for them, and the menus offer that order; a list the
+// user left in that order untouched is offered as it stands.
+TEST_F(MenusFollowTheManager, SortedNamesInTheUsersLanguageAreOfferedAsShown) {
+    const struct {
+        const char* locale;
+        QStringList sorted;
+    } cases[] = {
+        {"en_US", {"alpha", "\u00c9mile", "\u00d6l", "Zeta"}},
+        {"sv_SE", {"alpha", "\u00c9mile", "Zeta", "\u00d6l"}},
+    };
+    for (const auto& c : cases) {
+        ScopedLocale locale(QString::fromLatin1(c.locale));
+        for (const bool sortIt : {true, false}) {
+            SCOPED_TRACE(std::string(c.locale) + (sortIt ? " sorted" : " left as it stands"));
+            for (const auto& x : app->CatKeeper->GetAll(true))
+                if (x != app->CatKeeper->GetNoCategory())
+                    app->CatKeeper->DeleteCategory(x, nullptr);
+            const QStringList made = sortIt ? QStringList{"Zeta", "\u00d6l", "\u00c9mile", "alpha"} : c.sorted;
+            int order = 0;
+            for (const QString& n : made)
+                cat(n, ++order);
+            app->CatKeeper->GetNoCategory()->SetMenuOrder(++order);
+            app->CatKeeper->CatListIsUserSorted = true;
+            app->CatKeeper->ReorderCategoriesByMenuOrder();
+            {
+                CategoryManager_w w;
+                w.ActiveBoxFocus = true;
+                if (sortIt) {
+                    w.CatBox->clearSelection();
+                    w.pbAlphabetize->click();
+                }
+                ASSERT_EQ(rowTexts(w.CatBox), c.sorted);
+                w.OKBut->click();
+            }
+            EXPECT_EQ(offered(), c.sorted) << "in this run";
+            flush();
+            ASSERT_TRUE(File::SaveFile());
+            reopen();
+            EXPECT_EQ(offered(), c.sorted) << "after a reopen";
         }
     }
 }

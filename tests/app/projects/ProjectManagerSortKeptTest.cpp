@@ -4,6 +4,7 @@
 // order depends on how letters are compared: letter case, accented capitals,
 // digits, a leading blank.
 #include "tests/app/projects/ProjectManagerFixture.h"
+#include "tests/support/ScopedLocale.h"
 
 namespace {
 
@@ -41,6 +42,38 @@ TEST_F(ProjectManagerSortKept, TheOrderSortShowedIsTheOrderKept) {
         EXPECT_EQ(shownByAFreshWindow().toStdString(), ("*" + sorted.join(" *") + " |").toStdString());
         saveAndReopen();
         EXPECT_EQ(shownByAFreshWindow().toStdString(), ("*" + sorted.join(" *") + " |").toStdString());
+    }
+}
+
+// C1, C3: in the user's language, Sort puts names where its readers look for
+// them ("Émile" with the E's; Swedish "Öl" after "Zeta"), and the menus, a
+// fresh window and the file read again keep that order.
+TEST_F(ProjectManagerSortKept, SortOrdersNamesAsTheUsersLanguageDoes) {
+    const struct {
+        const char* locale;
+        const char* sorted;
+    } cases[] = {
+        {"en_US", "alpha, \u00c9mile, \u00d6l, Zeta"},
+        {"de_DE", "alpha, \u00c9mile, \u00d6l, Zeta"},
+        {"sv_SE", "alpha, \u00c9mile, Zeta, \u00d6l"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        ScopedLocale locale(QString::fromLatin1(c.locale));
+        app->ProjectKeeper->EraseAll();
+        make({"Zeta", "\u00d6l", "\u00c9mile", "alpha"});
+        ProjectManager_w* w = manager();
+        w->ActiveBoxFocus = true;
+        w->ActiveBox->clearSelection();
+        w->Alphabetize_Action();
+        const std::string expected = QString::fromUtf8(c.sorted).toStdString();
+        EXPECT_EQ(rows(w->ActiveBox).join(", ").toStdString(), expected);
+        EXPECT_TRUE(w->ActiveBox->IsAlphabetical());
+        w->OKBut->click();
+        flush();
+        EXPECT_EQ(menu(ProjectKeeper_o::MenuKind::Regular).join(", ").toStdString(), expected);
+        saveAndReopen();
+        EXPECT_EQ(menu(ProjectKeeper_o::MenuKind::Regular).join(", ").toStdString(), expected) << "read again";
     }
 }
 
