@@ -782,6 +782,10 @@ std::vector<int64_t> CloudChangeWatcher::EmployeeIDsToWrite() const {
     QMutexLocker lock(&mLock);
     return mEmployeeIDsToWrite;
 }
+std::vector<int64_t> CloudChangeWatcher::EmployeeIDsOfUnsentChanges() const {
+    QMutexLocker lock(&mLock);
+    return mEmployeeIDsOfUnsentChanges;
+}
 int64_t CloudChangeWatcher::HowManyTimesFailedToContactAWS() const {
     QMutexLocker lock(&mLock);
     return mFailures;

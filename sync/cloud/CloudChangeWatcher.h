@@ -129,6 +129,9 @@ public:
 
     // ---- state, for the application and tests (each read under the lock) ----
     std::vector<int64_t> EmployeeIDsToWrite() const;
+    // Team mates of changes that a failed cycle did not get up: the cycle
+    // that uploads them tells them.
+    std::vector<int64_t> EmployeeIDsOfUnsentChanges() const;
     int64_t HowManyTimesFailedToContactAWS() const;
     QString LastReadAWSValue() const;
     QDateTime LastSuccessfulAWSReadTime() const;

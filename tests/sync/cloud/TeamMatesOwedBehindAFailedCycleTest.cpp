@@ -1,0 +1,81 @@
+// A change to a shared project's work waits for an upload; the cycle meant to
+// upload it fails (offline, the server refusing), or the user signs out and
+// the sign-out's own cycle fails, and then the user quits. The next start
+// uploads the change from the database, and the team mates must be told then:
+// otherwise their copies keep the old work until something else makes them
+// sync.
+#include "tests/sync/cloud/RecordsOnCloudFixture.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+namespace {
+
+class TeamMatesOwedBehindAFailedCycle : public RecordsOnCloud {
+protected:
+    void SetUp() override {
+        RecordsOnCloud::SetUp();
+        QFile::remove(DravikBase::PendingRecordsPath());
+        peek->exec("INSERT INTO employee (guid, first, last, email, zuser_id) VALUES (501, 'Bo', 'Team', "
+                   "'bo@example.org', 501)");
+        ASSERT_NO_FATAL_FAILURE(downloadBosSharedProject("('P-shared', 'bo@example.org', 9, 1, 1)", shared));
+        (void)dravik->TakeEmployeesToNotify();
+    }
+    void TearDown() override {
+        QFile::remove(DravikBase::PendingRecordsPath());
+        RecordsOnCloud::TearDown();
+    }
+    static bool names(const std::vector<int64_t>& ids, int64_t id) {
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    }
+    std::shared_ptr<Project> shared;
+};
+
+// C18, C19
+TEST_F(TeamMatesOwedBehindAFailedCycle, MatesAreStillToldAfterTheNextStart) {
+    const struct Case {
+        const char* name;
+        const char* helperSays;
+        int signOut;  // 0: none; 1: the data file closing; 2: the Sign Out command
+    } cases[] = {
+        {"C18 the cycle fails offline, then the quit", "Error: 5 network_connection_failed\n", 0},
+        {"C18 the server refuses the cycle, then the quit", "Error 500 (sglib) the server refused the request\n", 0},
+        {"C19 the file closes, its sign-out's cycle fails, then the quit", "Error: 5 network_connection_failed\n",
+         1},
+        {"C19 Sign Out, its cycle fails, then the quit", "Error: 5 network_connection_failed\n", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(dravik->OpenDBForUser(user, password, 77));
+        app->Prefs->WinPrefSyncCloud = true;
+        dravik->PauseSyncing = false;
+        QFile::remove(DravikBase::PendingRecordsPath());
+        newSession(shared, 600, QStringLiteral("for Bo: %1").arg(QLatin1String(c.name)));
+        ASSERT_NO_FATAL_FAILURE(written());
+        ASSERT_TRUE(names(dravik->EmployeesToNotify(), 501));
+        helperSays(c.helperSays, 1);
+        if (c.signOut == 0) {
+            ASSERT_TRUE(cycle());
+        } else {
+            // The sign-out asks for one more cycle with the account's changes.
+            dravik->Logout(false, c.signOut == 2);
+            ASSERT_TRUE(waitUntil([&] { return !dravik->SyncThreadRunning(); }, 20000));
+        }
+        flush();
+        ASSERT_TRUE(dravik->LastSyncFailed.load()) << "the change did not go up";
+        // The quit; the process ends and its memory with it.
+        dravik->FlushAllQueuesAndClose();
+        bool kept = false;
+        for (const auto& [kind, id] : DravikBase::ReadPendingRecords(user))
+            kept = kept || (kind == QLatin1String("TEAM_MATE_OWED") && id == QLatin1String("501"));
+        EXPECT_TRUE(kept) << "Bo is still to be told of the change the next start uploads";
+        (void)dravik->TakeEmployeesToNotify();
+        // The next start's sign-in.
+        EXPECT_TRUE(dravik->WritePendingRecords(user));
+        EXPECT_TRUE(names(dravik->EmployeesToNotify(), 501));
+        (void)dravik->TakeEmployeesToNotify();
+    }
+}
+
+}  // namespace
