@@ -132,6 +132,7 @@ public:
     // Team mates of changes that a failed cycle did not get up: the cycle
     // that uploads them tells them.
     std::vector<int64_t> EmployeeIDsOfUnsentChanges() const;
+    std::vector<int64_t> TakeEmployeeIDsOfUnsentChanges();
     int64_t HowManyTimesFailedToContactAWS() const;
     QString LastReadAWSValue() const;
     QDateTime LastSuccessfulAWSReadTime() const;

@@ -79,3 +79,65 @@ TEST_F(TeamMatesOwedBehindAFailedCycle, MatesAreStillToldAfterTheNextStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// C1, C5: another account signs in on the same computer before the first
+// account's changes went up. Its cycles must not tell the first account's
+// team mates (they would sync and find nothing), and the first account's
+// next sign-in, whose cycle uploads the changes, must still tell them.
+TEST_F(TeamMatesOwedBehindAFailedCycle, AnotherAccountsSignInLeavesTheMatesToTheirAccount) {
+    const struct Case {
+        const char* name;
+        int howAnnLeft;  // 0: a quit; 1: Sign Out, its cycle failing; 2: Sign Out with syncing held back
+    } cases[] = {
+        {"C1 Ann quits, Bea signs in at the next start", 0},
+        {"C5 Ann signs out, her cycle fails, Bea signs in", 1},
+        {"C5 Ann signs out with no cycle, Bea signs in", 2},
+    };
+    const QString bea = QStringLiteral("bea@example.org");
+    const QString beasPath = DravikBase::LocalDBPath(bea);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(dravik->OpenDBForUser(user, password, 77));
+        app->Prefs->WinPrefSyncCloud = true;
+        dravik->PauseSyncing = false;
+        QFile::remove(DravikBase::PendingRecordsPath());
+        newSession(shared, 600, QStringLiteral("for Bo: %1").arg(QLatin1String(c.name)));
+        ASSERT_NO_FATAL_FAILURE(written());
+        ASSERT_TRUE(names(dravik->EmployeesToNotify(), 501));
+        helperSays("Error: 5 network_connection_failed\n", 1);
+        if (c.howAnnLeft == 0) {
+            dravik->FlushAllQueuesAndClose();
+            // The process ends and its memory with it.
+            (void)dravik->TakeEmployeesToNotify();
+        } else {
+            dravik->PauseSyncing = c.howAnnLeft == 2;
+            dravik->Logout(false, true);
+            ASSERT_TRUE(waitUntil([&] { return !dravik->SyncThreadRunning(); }, 20000));
+            flush();
+        }
+        // Bea's sign-in, as the sign-in opens her database and writes what
+        // waited for her.
+        removeDB(beasPath);
+        syncdb::make(beasPath);
+        ASSERT_TRUE(dravik->OpenDBForUser(bea, password, 88));
+        app->Prefs->WinPrefSyncCloud = true;
+        dravik->PauseSyncing = false;
+        EXPECT_TRUE(dravik->WritePendingRecords(bea));
+        EXPECT_FALSE(names(dravik->EmployeesToNotify(), 501)) << "Bea's next cycle would tell Ann's team mate";
+        EXPECT_FALSE(names(dravik->ChangeWatcher->EmployeeIDsOfUnsentChanges(), 501))
+            << "Bea's next upload would tell Ann's team mate";
+        // Ann's next sign-in, whose cycle uploads her change.
+        dravik->DB.close();
+        removeDB(beasPath);
+        ASSERT_TRUE(dravik->OpenDBForUser(user, password, 77));
+        EXPECT_TRUE(dravik->WritePendingRecords(user));
+        EXPECT_TRUE(names(dravik->EmployeesToNotify(), 501) ||
+                    names(dravik->ChangeWatcher->EmployeeIDsOfUnsentChanges(), 501))
+            << "Bo is told once Ann's change goes up";
+        (void)dravik->TakeEmployeesToNotify();
+    }
+}
+
+}  // namespace
