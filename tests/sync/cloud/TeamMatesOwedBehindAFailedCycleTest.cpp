@@ -141,3 +141,42 @@ TEST_F(TeamMatesOwedBehindAFailedCycle, AnotherAccountsSignInLeavesTheMatesToThe
 }
 
 }  // namespace
+
+namespace {
+
+// C3, C4: the start after the quit put the owed mates back on the list, and
+// the program ends again before any cycle told them: a quit at once, or a
+// quit after a sign-in that stopped once it had written what waited (cloud
+// sync is off again then). The start after that must still owe them.
+TEST_F(TeamMatesOwedBehindAFailedCycle, MatesOwedOutliveASecondRunWithoutACycle) {
+    const struct Case {
+        const char* name;
+        bool signInStopped;
+    } cases[] = {
+        {"C3 two quits in a row", false},
+        {"C4 the sign-in stops after writing what waited, then the quit", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(dravik->OpenDBForUser(user, password, 77));
+        app->Prefs->WinPrefSyncCloud = true;
+        QFile::remove(DravikBase::PendingRecordsPath());
+        newSession(shared, 600, QStringLiteral("for Bo: %1").arg(QLatin1String(c.name)));
+        ASSERT_NO_FATAL_FAILURE(written());
+        dravik->FlushAllQueuesAndClose();
+        (void)dravik->TakeEmployeesToNotify();
+        // The second run: its sign-in writes what waited, then the quit.
+        ASSERT_TRUE(dravik->WritePendingRecords(user));
+        ASSERT_TRUE(names(dravik->EmployeesToNotify(), 501));
+        if (c.signInStopped)
+            app->Prefs->WinPrefSyncCloud = false;
+        dravik->FlushAllQueuesAndClose();
+        (void)dravik->TakeEmployeesToNotify();
+        // The third run.
+        EXPECT_TRUE(dravik->WritePendingRecords(user));
+        EXPECT_EQ(dravik->EmployeesToNotify(), std::vector<int64_t>{501});
+        (void)dravik->TakeEmployeesToNotify();
+    }
+}
+
+}  // namespace
