@@ -292,7 +292,9 @@ bool Shell::Event_CancelClose() {
     // from their pauses) while every service they use is still there; their
     // work handed to this thread is done meanwhile.
     DevThreadKeeper::StopAllAndWait(kThreadStopTimeoutMs);
-    if (Dravik && !Dravik->SyncInProgress)
+    // With a cycle still running it writes nothing (the cycle ends with the
+    // program), but keeps the team mates owed for the next start.
+    if (Dravik)
         Dravik->FlushAllQueuesAndClose();
     // A second copy never touches the first copy's data, threads or files.
     if (IsSecondCopy()) {

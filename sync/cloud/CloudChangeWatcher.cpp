@@ -782,6 +782,14 @@ std::vector<int64_t> CloudChangeWatcher::EmployeeIDsToWrite() const {
     QMutexLocker lock(&mLock);
     return mEmployeeIDsToWrite;
 }
+std::vector<int64_t> CloudChangeWatcher::EmployeeIDsOfUnsentChanges() const {
+    QMutexLocker lock(&mLock);
+    return mEmployeeIDsOfUnsentChanges;
+}
+std::vector<int64_t> CloudChangeWatcher::TakeEmployeeIDsOfUnsentChanges() {
+    QMutexLocker lock(&mLock);
+    return std::exchange(mEmployeeIDsOfUnsentChanges, {});
+}
 int64_t CloudChangeWatcher::HowManyTimesFailedToContactAWS() const {
     QMutexLocker lock(&mLock);
     return mFailures;

@@ -129,6 +129,10 @@ public:
 
     // ---- state, for the application and tests (each read under the lock) ----
     std::vector<int64_t> EmployeeIDsToWrite() const;
+    // Team mates of changes that a failed cycle did not get up: the cycle
+    // that uploads them tells them.
+    std::vector<int64_t> EmployeeIDsOfUnsentChanges() const;
+    std::vector<int64_t> TakeEmployeeIDsOfUnsentChanges();
     int64_t HowManyTimesFailedToContactAWS() const;
     QString LastReadAWSValue() const;
     QDateTime LastSuccessfulAWSReadTime() const;

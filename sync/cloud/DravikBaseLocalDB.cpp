@@ -1,6 +1,7 @@
 // The per-user local sync database: its file name, the first download that
 // makes it, and the connection's settings.
 #include "sync/cloud/DravikBase.h"
+#include "sync/cloud/CloudChangeWatcher.h"
 #include "sync/cloud/SyncDatabasePutBack.h"
 
 #include "core/diagnostics/Debug.h"
@@ -9,8 +10,12 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 #include <sqlite3.h>
+
+#include <algorithm>
 
 QString DravikBase::SafeFileName(const QString& userName) {
     QString out;
@@ -76,6 +81,28 @@ bool DravikBase::LocalDBNeedsDownload(const QString& path) {
 }
 
 bool DravikBase::OpenDBForUser(const QString& userName, const QString& password, int64_t userID) {
+    // The team mates still to be told of the account open until now (of
+    // changes written before it signed out, or behind its failed cycle) are
+    // that account's: the cycle that uploads its changes comes with its next
+    // sign-in, and this account's cycles, which upload none of them, must
+    // not take them. They wait with its pending records, under the kind its
+    // next sign-in puts back on the list.
+    if (!mCurrentUserName.isEmpty() && mCurrentUserName.compare(userName, Qt::CaseInsensitive) != 0) {
+        std::vector<int64_t> owed = TakeEmployeesToNotify();
+        if (ChangeWatcher)
+            for (const int64_t id : ChangeWatcher->TakeEmployeeIDsOfUnsentChanges())
+                if (std::find(owed.begin(), owed.end(), id) == owed.end())
+                    owed.push_back(id);
+        QJsonArray entries;
+        for (const int64_t id : owed)
+            entries.append(QJsonArray{QStringLiteral("TEAM_MATE_OWED"), QString::number(id)});
+        if (!entries.isEmpty() &&
+            !KeepPendingEntries(mCurrentUserName,
+                                {QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Compact))}))
+            Debug::Warning(QStringLiteral("DravikBase.OpenDBForUser could not keep the team mates of ") +
+                               mCurrentUserName,
+                           4);
+    }
     const QString path = LocalDBPath(userName);
     Debug::Msg(QStringLiteral("LocalDB file name for synchronization services is: ") + path);
     if (LocalDBNeedsDownload(path)) {

@@ -7,6 +7,7 @@
 // account's next sign-in.
 #include "sync/cloud/DravikBase.h"
 #include "sync/cloud/SyncDatabasePutBack.h"
+#include "sync/cloud/CloudChangeWatcher.h"
 
 #include "core/App.h"
 #include "core/changes/DataToFromSync.h"
@@ -40,6 +41,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
+
+#include <algorithm>
 
 namespace {
 
@@ -377,9 +380,34 @@ void DravikBase::FlushAllQueuesAndClose() {
             return;
         PauseOutboundSyncing = false;
     }
+    // The team mates of changes written since the last cycle's hand-over,
+    // and those of changes a failed cycle handed over without getting them
+    // up, are told only by the cycle that uploads those changes, which comes
+    // after the next start: they wait with the account's pending records,
+    // also when the account signed out since (its changes wait in its
+    // database for its next sign-in). Kept, not taken, so that a quit
+    // cancelled later still tells them this run (a mate named twice is told
+    // once).
+    const auto keepTeamMatesOwed = [this] {
+        if (mCurrentUserName.isEmpty())
+            return;
+        std::vector<int64_t> owed = EmployeesToNotify();
+        if (ChangeWatcher)
+            for (const int64_t id : ChangeWatcher->EmployeeIDsOfUnsentChanges())
+                if (std::find(owed.begin(), owed.end(), id) == owed.end())
+                    owed.push_back(id);
+        QJsonArray entries;
+        for (const int64_t id : owed)
+            entries.append(QJsonArray{QString::fromLatin1(kTeamMateOwedKind), QString::number(id)});
+        if (!entries.isEmpty() && !keepEntries(mCurrentUserName, entries))
+            Debug::Warning(QStringLiteral("DravikBase.FlushAllQueuesAndClose could not keep the team mates to tell"),
+                           4);
+    };
     if (!isLoggedIn() || !(app && app->Prefs && app->Prefs->WinPrefSyncCloud) || app->SafeMode ||
-        SyncInProgress)
+        SyncInProgress) {
+        keepTeamMatesOwed();
         return;
+    }
     if (!FlushOutboundQueue()) {
         Debug::Warning(QStringLiteral("DravikBase.FlushAllQueuesAndClose could not write the outbound "
                                       "queue; records left: ") +
@@ -387,19 +415,7 @@ void DravikBase::FlushAllQueuesAndClose() {
                        4);
         KeepQueueForItsAccount();
     }
-    // The team mates of changes written since the last cycle's hand-over are
-    // told only by the cycle that uploads those changes, which comes after
-    // the next start: they wait with the account's pending records. Kept, not
-    // taken, so that a quit cancelled later still tells them this run (a
-    // mate named twice is told once).
-    if (const std::vector<int64_t> owed = EmployeesToNotify(); !owed.empty() && !mCurrentUserName.isEmpty()) {
-        QJsonArray entries;
-        for (const int64_t id : owed)
-            entries.append(QJsonArray{QString::fromLatin1(kTeamMateOwedKind), QString::number(id)});
-        if (!keepEntries(mCurrentUserName, entries))
-            Debug::Warning(QStringLiteral("DravikBase.FlushAllQueuesAndClose could not keep the team mates to tell"),
-                           4);
-    }
+    keepTeamMatesOwed();
     // The database is all the next start reads: one deleted since the last
     // cycle goes back with what was written into it since.
     if (!PutBackASyncDatabaseDeletedWhileOpen(*this))
