@@ -3,6 +3,7 @@
 #include "sync/cloud/DravikBase.h"
 #include "sync/cloud/CloudChangeWatcher.h"
 #include "sync/cloud/SyncDatabasePutBack.h"
+#include "sync/cloud/TeamMatesOwed.h"
 
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsFiles.h"
@@ -10,12 +11,10 @@
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QJsonArray>
 #include <QJsonDocument>
 
 #include <sqlite3.h>
 
-#include <algorithm>
 
 QString DravikBase::SafeFileName(const QString& userName) {
     QString out;
@@ -88,14 +87,9 @@ bool DravikBase::OpenDBForUser(const QString& userName, const QString& password,
     // not take them. They wait with its pending records, under the kind its
     // next sign-in puts back on the list.
     if (!mCurrentUserName.isEmpty() && mCurrentUserName.compare(userName, Qt::CaseInsensitive) != 0) {
-        std::vector<int64_t> owed = TakeEmployeesToNotify();
-        if (ChangeWatcher)
-            for (const int64_t id : ChangeWatcher->TakeEmployeeIDsOfUnsentChanges())
-                if (std::find(owed.begin(), owed.end(), id) == owed.end())
-                    owed.push_back(id);
-        QJsonArray entries;
-        for (const int64_t id : owed)
-            entries.append(QJsonArray{QStringLiteral("TEAM_MATE_OWED"), QString::number(id)});
+        const QJsonArray entries = TeamMatesOwed::Entries(
+            TakeEmployeesToNotify(),
+            ChangeWatcher ? ChangeWatcher->TakeEmployeeIDsOfUnsentChanges() : std::vector<int64_t>());
         if (!entries.isEmpty() &&
             !KeepPendingEntries(mCurrentUserName,
                                 {QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Compact))}))

@@ -8,6 +8,7 @@
 #include "sync/cloud/DravikBase.h"
 #include "sync/cloud/SyncDatabasePutBack.h"
 #include "sync/cloud/CloudChangeWatcher.h"
+#include "sync/cloud/TeamMatesOwed.h"
 
 #include "core/App.h"
 #include "core/changes/DataToFromSync.h"
@@ -42,13 +43,8 @@
 #include <QJsonObject>
 #include <QThread>
 
-#include <algorithm>
 
 namespace {
-
-// The kind of a pending entry that names a team mate still to be told of
-// changes written before a quit; no record kind is named so.
-constexpr const char* kTeamMateOwedKind = "TEAM_MATE_OWED";
 
 bool onMainThread() {
     QCoreApplication* app = QCoreApplication::instance();
@@ -391,14 +387,8 @@ void DravikBase::FlushAllQueuesAndClose() {
     const auto keepTeamMatesOwed = [this] {
         if (mCurrentUserName.isEmpty())
             return;
-        std::vector<int64_t> owed = EmployeesToNotify();
-        if (ChangeWatcher)
-            for (const int64_t id : ChangeWatcher->EmployeeIDsOfUnsentChanges())
-                if (std::find(owed.begin(), owed.end(), id) == owed.end())
-                    owed.push_back(id);
-        QJsonArray entries;
-        for (const int64_t id : owed)
-            entries.append(QJsonArray{QString::fromLatin1(kTeamMateOwedKind), QString::number(id)});
+        const QJsonArray entries = TeamMatesOwed::Entries(
+            EmployeesToNotify(), ChangeWatcher ? ChangeWatcher->EmployeeIDsOfUnsentChanges() : std::vector<int64_t>());
         if (!entries.isEmpty() && !keepEntries(mCurrentUserName, entries))
             Debug::Warning(QStringLiteral("DravikBase.FlushAllQueuesAndClose could not keep the team mates to tell"),
                            4);
@@ -530,7 +520,7 @@ bool DravikBase::WritePendingRecords(const QString& userName) {
     QJsonArray left;
     for (const auto& [kind, uid] : pending) {
         // A team mate owed the news of changes a quit left for this start.
-        if (kind == QLatin1String(kTeamMateOwedKind)) {
+        if (kind == TeamMatesOwed::kKind) {
             bool isNumber = false;
             const qint64 id = uid.toLongLong(&isNumber);
             if (isNumber && id > 0) {
