@@ -155,9 +155,11 @@ TEST_F(KeysOverARunningTimer, PasteFollowsTheReadOnlyStateAtTheChoice) {
     ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
     MenuBar1* bar = MenuBar1::OfApp(&*app);
     ASSERT_NE(bar, nullptr);
-    auto* field = w->findChild<QLineEdit*>(QStringLiteral("SessionTotal"));
-    ASSERT_NE(field, nullptr);
-    field->setVisible(true);
+    // A field of its own in the window: the window's figures are rewritten
+    // by its refreshes, which would hide what Paste did.
+    auto* field = new QLineEdit(w->centralWidget() ? w->centralWidget() : w);
+    field->setGeometry(10, 10, 120, 24);
+    field->show();
     const struct {
         const char* name;
         bool readOnlyFirst;
@@ -190,7 +192,7 @@ TEST_F(KeysOverARunningTimer, PasteFollowsTheReadOnlyStateAtTheChoice) {
         EXPECT_EQ(field->text(), row.pastes ? QStringLiteral("2:15") : QStringLiteral("1:00"));
         EXPECT_EQ(visibleSessions(), 0) << "nothing pasted as a session";
     }
-    field->setReadOnly(true);
+    delete field;
 }
 
 }  // namespace
@@ -291,6 +293,84 @@ TEST_F(EditKeysInAReportOverAMainWindow, CopyCutAndMarkDoneTakeTheReportsSelecti
         EXPECT_EQ(notes, row.notesAfter) << notes.join(",").toStdString();
         EXPECT_EQ(ticked, row.tickedAfter) << ticked.join(",").toStdString();
 
+        closeWindows();
+        File::CloseWithoutSaving(false);
+        startNewShell();
+        File::FileLoaded = false;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// C25-C27: the Edit menu opened on the main window names its timing items
+// after the timer's state then ("Start Design", "Pause Design", "Stop
+// Design"); the timer changes elsewhere (the tray, the phone, another
+// window) while the menu stays open, and the user then chooses the item as
+// it reads. The choice does what its caption offered, or nothing: a
+// "Pause" never starts a new timer and a "Start" never pauses one.
+TEST_F(KeysOverARunningTimer, TimingItemsDoWhatTheirCaptionOffered) {
+    enum class State { Idle, Running, Paused };
+    const struct {
+        const char* name;
+        State whenOpened;
+        State changedTo;  // elsewhere, while the menu is open
+        const char* item;
+        const char* captionStart;  // the item as the user read it
+        State after;
+    } rows[] = {
+        {"C25 Pause chosen after a stop elsewhere", State::Running, State::Idle, "EditStartPause", "&Pause ",
+         State::Idle},
+        {"C26 Start chosen after a start elsewhere", State::Idle, State::Running, "EditStartPause", "&Start ",
+         State::Running},
+        {"C26b Resume chosen after a resume elsewhere", State::Paused, State::Running, "EditStartPause", "&Resume ",
+         State::Running},
+        {"C27 Stop chosen after a stop elsewhere", State::Running, State::Idle, "EditStop", "&Stop ", State::Idle},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+        MainWindow* w = nullptr;
+        ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
+        MenuBar1* bar = MenuBar1::OfApp(&*app);
+        ASSERT_NE(bar, nullptr);
+        auto reach = [&](State s) {
+            if (s == State::Idle) {
+                if (w->Running() || w->Paused())
+                    w->StopTiming(nullptr);
+            } else {
+                if (!w->Running() || w->Paused())
+                    w->StartTiming(std::shared_ptr<Session>());
+                if (s == State::Paused)
+                    w->Pause(nullptr);
+            }
+            waitUntil([&] { return CallLater::WaitingCount() == 0; });
+        };
+        auto state = [&] {
+            return w->Paused() ? State::Paused : w->Running() ? State::Running : State::Idle;
+        };
+        reach(row.whenOpened);
+        ASSERT_EQ(state(), row.whenOpened);
+        clock->advanceMSecs(10 * 60 * 1000);
+        bar->EnableMenuItems();  // the Edit menu opens
+        QAction* item = bar->Lookup(QString::fromLatin1(row.item));
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->text().startsWith(QString::fromLatin1(row.captionStart))) << item->text().toStdString();
+        ASSERT_TRUE(item->isEnabled());
+        reach(row.changedTo);
+        ASSERT_EQ(state(), row.changedTo);
+        const int sessionsBefore = visibleSessions();
+        clock->advanceMSecs(5 * 60 * 1000);
+
+        item->trigger();  // chosen from the open menu: no new pass
+        waitUntil([&] { return CallLater::WaitingCount() == 0; });
+
+        EXPECT_EQ(int(state()), int(row.after)) << "0 idle, 1 running, 2 paused";
+        EXPECT_EQ(visibleSessions(), sessionsBefore) << "no session started or added by the choice";
+
+        if (w->Running() || w->Paused())
+            w->StopTiming(nullptr);
         closeWindows();
         File::CloseWithoutSaving(false);
         startNewShell();
