@@ -379,3 +379,69 @@ TEST_F(KeysOverARunningTimer, TimingItemsDoWhatTheirCaptionOffered) {
 }
 
 }  // namespace
+
+#include "windows/projectwin/ProjectWin.h"
+
+namespace {
+
+class TimingItemsOfAVersion1Window : public KeysOverARunningTimer {
+protected:
+    bool closesAtEnd(QWidget* w) const override {
+        return KeysOverARunningTimer::closesAtEnd(w) || qobject_cast<ProjectWin*>(w) != nullptr;
+    }
+};
+
+// C25, C26 in the version-1 project window, whose enabling step names the
+// same item.
+TEST_F(TimingItemsOfAVersion1Window, StartPauseDoesWhatItsCaptionOffered) {
+    const struct {
+        const char* name;
+        bool runningWhenOpened;
+        const char* captionStart;
+        bool runningAfter;
+    } rows[] = {
+        {"C25 Pause chosen after a stop elsewhere", true, "&Pause ", false},
+        {"C26 Start chosen after a start elsewhere", false, "&Start ", true},
+    };
+    ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+    MenuBar1* bar = MenuBar1::OfApp(&*app);
+    ASSERT_NE(bar, nullptr);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QPointer<ProjectWin> w = new ProjectWin(design);
+        w->show();
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        auto settle = [] { waitUntil([] { return CallLater::WaitingCount() == 0; }); };
+        settle();
+        if (row.runningWhenOpened) {
+            EXPECT_TRUE(w->KeyDown(QStringLiteral(" ")));
+            settle();
+        }
+        ASSERT_EQ(w->Running, row.runningWhenOpened);
+        clock->advanceMSecs(10 * 60 * 1000);
+        bar->EnableMenuItems();  // the Edit menu opens
+        QAction* item = bar->Lookup(QStringLiteral("EditStartPause"));
+        ASSERT_TRUE(item->text().startsWith(QString::fromLatin1(row.captionStart))) << item->text().toStdString();
+        if (row.runningWhenOpened)
+            w->StopTiming(nullptr);
+        else
+            EXPECT_TRUE(w->KeyDown(QStringLiteral(" ")));
+        settle();
+        ASSERT_EQ(w->Running, !row.runningWhenOpened);
+        const int sessionsBefore = visibleSessions();
+
+        item->trigger();  // chosen from the open menu: no new pass
+        settle();
+
+        EXPECT_EQ(w->Running, row.runningAfter);
+        EXPECT_FALSE(w->Paused);
+        EXPECT_EQ(visibleSessions(), sessionsBefore) << "no session started by the choice";
+        if (w->Running)
+            w->StopTiming(nullptr);
+        settle();
+        delete w.data();
+    }
+}
+
+}  // namespace
