@@ -3,6 +3,7 @@
 #include "reports/chart/Graph.h"
 
 #include "core/App.h"
+#include "core/MenuBarItems.h"
 #include "core/bus/Broadcaster.h"
 #include "core/bus/CallLater.h"
 #include "core/changes/DeletedItemsKeeper.h"
@@ -27,6 +28,7 @@
 #include "ui/sessionlist/ListboxHeader.h"
 #include "ui/controls/ModeState.h"
 #include "ui/controls/RetroactiveTimeEdit.h"
+#include "ui/controls/TimingItemOffer.h"
 #include "ui/controls/CommentOldVersion1.h"
 #include "ui/sessionlist/SessionBox_o.h"
 #include "ui/controls/SteadyClock.h"
@@ -1667,6 +1669,10 @@ bool MainWindow::WindowZoom_Action() {
 }
 
 bool MainWindow::EditStartPause_Action() {
+    App* app = App::instance();
+    QAction* item = app && app->MenuBar ? app->MenuBar->Lookup(QStringLiteral("EditStartPause")) : nullptr;
+    if (TimingItemOffer::AlreadyAsOffered(item, this, mRunning && !mPaused))
+        return true;
     StartStop();
     return true;
 }

@@ -16,6 +16,7 @@
 #include "platform/desktop/UserDialogs.h"
 #include "ui/controls/Expense_Win.h"
 #include "ui/controls/ModeState.h"
+#include "ui/controls/TimingItemOffer.h"
 #include "ui/sessionlist/SessionBox_o.h"
 #include "ui/controls/UIState.h"
 #include "ui/controls/ViewData.h"
@@ -71,6 +72,8 @@ void MainWindow::EnableMenuItems() {
     try {
         App* app = App::instance();
         MenuBarItems* bar = app ? app->MenuBar.get() : nullptr;
+        if (bar && !CurrentProject)
+            TimingItemOffer::Forget(bar->Lookup(QStringLiteral("EditStartPause")));
         if (!bar || !CurrentProject)
             return;
         auto item = [bar](const char* name) {
@@ -99,6 +102,7 @@ void MainWindow::EnableMenuItems() {
             stop->setText(QStringLiteral("&Stop  ") + shown);
             stop->setEnabled(false);
         }
+        TimingItemOffer::Offer(start, this, Running() && !Paused());
         start->setEnabled(true);
         item("FileExportReport")->setEnabled(WindowMakers::Has(kExportReport));
         item("FileMakeInvoice")->setEnabled(WindowMakers::Has(kInvoiceGenerator));

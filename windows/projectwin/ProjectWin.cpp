@@ -28,6 +28,7 @@
 #include "ui/controls/ChangeArrows.h"
 #include "ui/controls/CommentOldVersion1.h"
 #include "ui/controls/DurationField.h"
+#include "ui/controls/TimingItemOffer.h"
 #include "ui/controls/UIStyles.h"
 #include "ui/controls/ccMultiLineTextArea.h"
 #include "ui/main/DisplayTotalV2.h"
@@ -919,6 +920,8 @@ void ProjectWin::EnableMenuItems() {
     logged("ProjectWin.EnableMenuItems", 3, [&] {
         App* app = App::instance();
         MenuBarItems* bar = app ? app->MenuBar.get() : nullptr;
+        if (bar && !CurrentProject)
+            TimingItemOffer::Forget(bar->Lookup(QStringLiteral("EditStartPause")));
         if (!bar || !CurrentProject)
             return;
         auto item = [bar](const char* name) {
@@ -947,6 +950,7 @@ void ProjectWin::EnableMenuItems() {
             stop->setText(QStringLiteral("&Stop  ") + shown);
             stop->setEnabled(false);
         }
+        TimingItemOffer::Offer(start, this, Running);
         start->setEnabled(true);
         item("FileExportReport")->setEnabled(true);
         SessionBox()->EnableMenuDelete();
@@ -1063,6 +1067,10 @@ bool ProjectWin::Close_Action() {
 
 bool ProjectWin::EditStartPause_Action() {
     try {
+        App* app = App::instance();
+        QAction* item = app && app->MenuBar ? app->MenuBar->Lookup(QStringLiteral("EditStartPause")) : nullptr;
+        if (TimingItemOffer::AlreadyAsOffered(item, this, Running && !Paused))
+            return true;
         StartStop();
     } catch (const std::exception& e) {
         RuntimeExceptionPlus::Cascade(e, QStringLiteral("ProjectWin:Startstop"));
