@@ -1062,10 +1062,13 @@ void MainWindow::SetStateFromUI() {
         ::ViewData* view = mUIState->GetCurrentState()->ViewData();
         if (!view)
             return;
+        // A list of every project or category is no narrowing: it is
+        // remembered as none, not as the whole store's UIDs at every pass.
         const auto projects = view->GetProjects();
         QStringList projectUIDs;
-        for (const auto& p : projects)
-            projectUIDs << (p ? p->GetUID() : QString());
+        if (!view->ShowAllProjects())
+            for (const auto& p : projects)
+                projectUIDs << (p ? p->GetUID() : QString());
         const auto liveProject = [](const QString& uid) {
             const auto p = LiveRecord::ProjectOf(uid);
             return p ? p->GetUID() : QString();
@@ -1078,8 +1081,9 @@ void MainWindow::SetStateFromUI() {
         }
         const auto categories = view->GetCategories();
         QStringList categoryUIDs;
-        for (const auto& c : categories)
-            categoryUIDs << (c ? c->UID() : QString());
+        if (!view->ShowAllCategories())
+            for (const auto& c : categories)
+                categoryUIDs << (c ? c->UID() : QString());
         const auto liveCategory = [](const QString& uid) {
             const auto c = LiveRecord::CategoryOf(uid);
             return c ? c->UID() : QString();
