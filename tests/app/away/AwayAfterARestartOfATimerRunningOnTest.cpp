@@ -2,7 +2,8 @@
 // file reads it back stopped and the account's row starts it again at the
 // next start. Whose timer it is does not change with the restart: a timer
 // started on this computer is still asked about time away from it, one the
-// other computer started is still not.
+// other computer started is still not. The same holds for the file given
+// back after an open of another file that does not read.
 #include "tests/app/away/AwayFixture.h"
 
 #include "core/changes/DataToFromSync.h"
@@ -10,6 +11,8 @@
 #include "model/employee/cEmployee.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "sync/cloud/DravikBase.h"
+
+#include <QFile>
 
 namespace {
 
@@ -84,6 +87,42 @@ TEST_F(AwayAfterARestartOfATimerRunningOn, TheOtherComputersTimerIsNotAskedAfter
 TEST_F(AwayAfterARestartOfATimerRunningOn, DISABLED_ATimerStartedHereIsAskedAfterTheRestart) {
     ASSERT_TRUE(app->Dravik);
     EXPECT_EQ(windowsAfterTheRestart(true), 1);
+}
+
+// S3, S4: the user opens another file that does not read, while a timer
+// the other computer started and one started here run; the loaded file
+// comes back with both running on. Then away from here for 20 minutes:
+// only the timer started here is asked about.
+TEST_F(AwayAfterARestartOfATimerRunningOn, WhoseTimerItIsOutlivesTheFileGivenBack) {
+    auto support = project(QStringLiteral("Support"));
+    auto mine = addSession(web, 0);
+    auto theirs = addSession(support, 0);
+    const QString mineUid = mine->UID;
+    const QString theirsUid = theirs->UID;
+    mine->StartTiming(false);
+    rowArrives(theirs, unix(Date::now()));
+    work(600);
+    const QString junk = dataPath() + QStringLiteral(".junk.bwd");
+    {
+        QFile f(junk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a data file\r\n");
+    }
+    EXPECT_FALSE(app->mFileOpen(FolderItem(junk)));
+    QFile::remove(junk);
+    ASSERT_TRUE(File::FileLoaded);
+    mine = app->SessionKeeper->GetSession(mineUid);
+    theirs = app->SessionKeeper->GetSession(theirsUid);
+    ASSERT_TRUE(mine && theirs);
+    ASSERT_TRUE(mine->IsTiming());
+    ASSERT_TRUE(theirs->IsTiming());
+    deleteAwayWindows();
+    work(600);
+    absence(1200);
+    Away_win* w = onlyWindow();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->mySession(), mine) << "S3 the question is about the timer started here";
+    EXPECT_NE(w->mySession(), theirs) << "S4 the other computer's timer is not asked about";
 }
 
 }  // namespace
