@@ -119,6 +119,9 @@ struct HeldTimer {
     // The moment of the session's last change before the close, which the
     // close's own stop of the timer stamped over.
     std::optional<Date> lastModified;
+    // The timer runs on another computer: given back, it is still that
+    // computer's, and the user's absence from this one is not asked of it.
+    bool startedRemotely = false;
 };
 
 std::vector<HeldTimer> heldTimers(const Shell& a) {
@@ -128,7 +131,7 @@ std::vector<HeldTimer> heldTimers(const Shell& a) {
     for (const auto& session : a.SessionKeeper->GetTimingAndPausedSessions())
         held.push_back({session, session->GetUID(), session->DurationNotIncludingRunningTimer(),
                         session->IsTiming() ? session->ActiveTimerStartTime : std::nullopt, session->IsPaused(),
-                        session->GetLastModified()});
+                        session->GetLastModified(), session->IsTiming() && session->TimerStartedRemotely});
     return held;
 }
 
@@ -143,6 +146,8 @@ void restartHeldTimers(const std::vector<HeldTimer>& held) {
         if (t.lastModified)
             t.session->SetLastModified(*t.lastModified);
         t.session->RestoreTimer(t.storedSeconds, t.started, t.paused, std::nullopt);
+        if (t.startedRemotely && t.session->IsTiming())
+            t.session->TimerStartedRemotely = true;
     }
 }
 
