@@ -6,6 +6,7 @@
 #include "core/utils/FieldRanges.h"
 #include "core/diagnostics/Debug.h"
 #include "model/RecordSyncLog.h"
+#include "model/SyncKeeperState.h"
 #include "model/project/Project.h"
 #include "model/session/FreezeGuard.h"
 #include "model/stores/cSessionKeeper.h"
@@ -70,13 +71,16 @@ int Session::GetTimingState() const {
 
 void Session::StartTiming(bool remote) {
     try {
-        // A timer a row starts here runs on another computer: the user's
-        // absence from this one says nothing of it (the away question skips
-        // it). A row that finds the timer running here already, as after a
-        // restart, changes nothing of whose it is.
+        // A timer a row starts here while signed in runs on another
+        // computer: the user's absence from this one says nothing of it (the
+        // away question skips it). The rows a sign-in loads bring back every
+        // timer that ran on, this computer's own too (the data file keeps
+        // none running), and nothing tells them apart: those are asked about,
+        // as a timer started here is.
+        const bool elsewhere = remote && !SyncKeeper::LoginInProcess;
         if (Paused) {
             Resume(!remote, false);
-            if (remote && Timing)
+            if (elsewhere && Timing)
                 TimerStartedRemotely = true;
             return;
         }
@@ -85,7 +89,7 @@ void Session::StartTiming(bool remote) {
         mDoNotRound = true;
         Timing = true;
         Paused = false;
-        TimerStartedRemotely = remote;
+        TimerStartedRemotely = elsewhere;
         auto self = shared_from_this();
         if (remote) {
             RecordSyncLog::Append(QStringLiteral("Remote timer starting: ") + timerLogText(*this));
