@@ -604,3 +604,54 @@ TEST_F(KeysTypedOnTheNextPart, TimesTypedOnASessionOverMidnightKeepItsOtherEnd) 
         close();
     }
 }
+
+namespace {
+
+// C13: a key on the highlighted date opens its calendar; Return or Escape
+// typed at once, before the calendar has the keyboard, leaves one calendar at
+// most (never a second one for the same row), and the session keeps its day
+// and duration: the calendar hands a date only when a day is picked.
+TEST_F(KeysTypedOnTheNextPart, ReturnOrEscapeRightAfterTheDatesKeyOpensNoSecondCalendar) {
+    QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+    struct Row {
+        const char* name;
+        Qt::Key end;
+    };
+    const Row rows[] = {
+        {"C13 \"5\", Return", Qt::Key_Return},
+        {"C13 \"5\", Enter", Qt::Key_Enter},
+        {"C13 \"5\", Escape", Qt::Key_Escape},
+    };
+    const auto calendars = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->isVisible() && dynamic_cast<CalendarWindow*>(w))
+                ++n;
+        return n;
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto a = add(wallClockDate(QDate(2026, 3, 10), QTime(1, 0)), 3600, QStringLiteral("A"));
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_NO_FATAL_FAILURE(selectAlone(a));
+        const Date was = a->TheDate();
+        RowHighlightList& parts = *list->UserRowHighlight;
+        parts.CurrentHighlight = parts.Project;
+        list->TabPressed(false);
+        ASSERT_EQ(parts.CurrentHighlight, parts.Date);
+        QTest::keyClicks(list, QStringLiteral("5"));
+        QTest::keyClick(list, r.end);
+        flush();
+        EXPECT_LE(calendars(), 1);
+        EXPECT_EQ(a->TheDate(), was);
+        EXPECT_EQ(a->GetTimeUnrounded(), 3600);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (dynamic_cast<CalendarWindow*>(w))
+                w->close();
+        close();
+        a->Delete(false, nullptr, false, false);
+        flush();
+    }
+}
+
+}  // namespace
