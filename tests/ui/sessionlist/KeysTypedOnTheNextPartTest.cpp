@@ -655,3 +655,45 @@ TEST_F(KeysTypedOnTheNextPart, ReturnOrEscapeRightAfterTheDatesKeyOpensNoSecondC
 }
 
 }  // namespace
+
+namespace {
+
+// C7: A's hours or minutes highlighted, then sessions arrive before and after
+// it (a sync, the phone) and move its row; what is typed afterwards changes
+// A alone (or nothing, when the arrival put the highlight away), never the
+// sessions that arrived nor the one beside it.
+TEST_F(KeysTypedOnTheNextPart, KeysOnADurationAfterSessionsArriveChangeNoOtherSession) {
+    QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+    struct Row {
+        const char* name;
+        bool hours;
+        const char* keys;
+        int64_t typedSeconds;
+    };
+    const Row rows[] = {
+        {"C7 \"2\" on the hours", true, "2", 2 * 3600},
+        {"C7 \"1h30\" on the hours", true, "1h30", 5400},
+        {"C7 \"15\" on the minutes", false, "15", 3600 + 15 * 60},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto a = add(wallClockDate(QDate(2026, 3, 10), QTime(9, 0)), 3600, QStringLiteral("A"));
+        auto b = add(wallClockDate(QDate(2026, 3, 10), QTime(11, 0)), 45 * 60, QStringLiteral("B"));
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_NO_FATAL_FAILURE(highlight(a, r.hours));
+        const int rowBefore = rowOf(a);
+        auto later = add(wallClockDate(QDate(2026, 3, 10), QTime(14, 0)), 45 * 60, QStringLiteral("later"));
+        auto earlier = add(wallClockDate(QDate(2026, 3, 10), QTime(7, 0)), 45 * 60, QStringLiteral("earlier"));
+        flush();
+        ASSERT_TRUE(waitUntil([&] { return rowOf(later) >= 0 && rowOf(earlier) >= 0; }));
+        ASSERT_NE(rowOf(a), rowBefore) << "the arrivals did not move the row; the case needs another order";
+        type(QString::fromLatin1(r.keys));
+        for (const auto& other : {b, later, earlier})
+            EXPECT_EQ(other->GetTimeUnrounded(), 45 * 60) << other->Comment().toStdString();
+        const int64_t got = a->GetTimeUnrounded();
+        EXPECT_TRUE(got == r.typedSeconds || got == 3600) << got;
+        close();
+    }
+}
+
+}  // namespace
