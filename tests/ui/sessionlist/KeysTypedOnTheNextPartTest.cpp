@@ -697,3 +697,64 @@ TEST_F(KeysTypedOnTheNextPart, KeysOnADurationAfterSessionsArriveChangeNoOtherSe
 }
 
 }  // namespace
+
+namespace {
+
+// C9: Tab from the category opens the notes editor, and the notes are typed
+// at once, each key where the keyboard is at that moment (the list, until
+// the editor has taken it): every character typed is in the notes, in
+// order, ahead of the notes already there, non-BMP characters and marks
+// included; the rate, duration and the row beside it are untouched.
+TEST_F(KeysTypedOnTheNextPart, NotesTypedAtOnceAfterTabReachTheNotesWhole) {
+    QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+    struct Row {
+        const char* name;
+        const char* typed;
+        const char* notes;
+        const char* after;
+    };
+    const Row rows[] = {
+        {"C9 digits (no duration or amount changed)", "12", "", "12"},
+        {"C9 a non-BMP character between letters", "x\xF0\x9F\x98\x80y", "old", "x\xF0\x9F\x98\x80yold"},
+        {"C9 a formula's leading mark and markup", "=1<b>&", "", "=1<b>&"},
+        {"C9 a walking mark first", ",h:", "", ",h:"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto a = add(wallClockDate(QDate(2026, 3, 10), QTime(1, 0)), 3600, QString::fromUtf8(r.notes));
+        auto b = add(wallClockDate(QDate(2026, 3, 10), QTime(10, 0)), 45 * 60, QStringLiteral("B"));
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_NO_FATAL_FAILURE(selectAlone(a));
+        RowHighlightList& parts = *list->UserRowHighlight;
+        parts.CurrentHighlight = parts.Category;
+        QTest::keyClick(list, Qt::Key_Tab);
+        ASSERT_TRUE(list->CommentEditingTextArea);
+        const QString typed = QString::fromUtf8(r.typed);
+        for (int i = 0; i < typed.size(); ++i) {
+            const int n = typed.at(i).isHighSurrogate() ? 2 : 1;
+            QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : list;
+            const QString key = typed.mid(i, n);
+            if (n == 1) {
+                QTest::keyClicks(at, key);
+            } else {
+                QTest::sendKeyEvent(QTest::Press, at, Qt::Key_unknown, key, Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Release, at, Qt::Key_unknown, key, Qt::NoModifier);
+            }
+            i += n - 1;
+        }
+        QPointer<ccMultiLineTextArea> editor = list->CommentEditingTextArea;
+        ASSERT_TRUE(editor);
+        ASSERT_TRUE(waitUntil([&] { return !editor || editor->CaretPlaced; }));
+        ASSERT_TRUE(editor);
+        QTest::keyClick(editor->taEdit(), Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return !list->CommentEditingTextArea; }));
+        flush();
+        EXPECT_EQ(a->Comment().toStdString(), r.after);
+        EXPECT_EQ(a->GetTimeUnrounded(), 3600);
+        EXPECT_EQ(b->GetTimeUnrounded(), 45 * 60);
+        EXPECT_EQ(b->Comment().toStdString(), "B");
+        close();
+    }
+}
+
+}  // namespace
