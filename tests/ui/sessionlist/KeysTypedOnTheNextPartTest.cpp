@@ -758,3 +758,43 @@ TEST_F(KeysTypedOnTheNextPart, NotesTypedAtOnceAfterTabReachTheNotesWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// C9, Return: the notes editor opened by Tab and Return typed at once onto
+// the list before the editor has the keyboard: one notes editor stays (never
+// a second over the first), and what is typed after it reaches the notes
+// with the notes already there kept.
+TEST_F(KeysTypedOnTheNextPart, ReturnTypedOnTheListAsTheNotesOpenOpensNoSecondEditor) {
+    QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+    auto a = add(wallClockDate(QDate(2026, 3, 10), QTime(1, 0)), 3600, QStringLiteral("old"));
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(selectAlone(a));
+    RowHighlightList& parts = *list->UserRowHighlight;
+    parts.CurrentHighlight = parts.Category;
+    QTest::keyClick(list, Qt::Key_Tab);
+    QPointer<ccMultiLineTextArea> first = list->CommentEditingTextArea;
+    ASSERT_TRUE(first);
+    QTest::keyClick(list, Qt::Key_Return);
+    flush();
+    int editors = 0;
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->isVisible() && dynamic_cast<ccMultiLineTextArea*>(w))
+            ++editors;
+    EXPECT_LE(editors, 1);
+    QPointer<ccMultiLineTextArea> editor = list->CommentEditingTextArea;
+    if (editor) {
+        ASSERT_TRUE(waitUntil([&] { return !editor || editor->CaretPlaced; }));
+        ASSERT_TRUE(editor);
+        QTest::keyClicks(editor->taEdit(), QStringLiteral("ab"));
+        QTest::keyClick(editor->taEdit(), Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return !list->CommentEditingTextArea; }));
+    }
+    flush();
+    EXPECT_TRUE(a->Comment().contains(QStringLiteral("old"))) << a->Comment().toStdString();
+    if (editor)
+        EXPECT_TRUE(a->Comment().contains(QStringLiteral("ab"))) << a->Comment().toStdString();
+    EXPECT_EQ(a->GetTimeUnrounded(), 3600);
+}
+
+}  // namespace
