@@ -625,3 +625,57 @@ TEST_F(AmountsTypedQuicklyOnTheList, ReturnOrEscapeWithTabAfterAQuickRate) {
     EXPECT_FALSE(shownAmountSheetOf(e)) << "the amount sheet stayed open";
     EXPECT_EQ(e->GetMoney(true, true), Currency::fromCents(1200)) << e->GetMoney(true, true).toDouble();
 }
+
+// C1, C2 with Return: "2" on A's amount, sessions arriving around it (or A
+// deleted) by a sync, then "5" and Return at once: the Return is the OK of
+// A's own sheet (A billed at 25), never of another session's, and no sheet is
+// left open on another row.
+TEST_F(AmountsTypedQuicklyOnTheList, AQuickRateEndedWithReturnAfterTheRowsMoved) {
+    struct Row {
+        const char* name;
+        bool deleted;
+    };
+    const Row rows[] = {
+        {"C1 sessions arrive before and after the row", false},
+        {"C2 the row's session deleted", true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_NO_FATAL_FAILURE(open());
+        auto late = add(QTime(13, 0));
+        auto a = add(QTime(9, 0));
+        ASSERT_NO_FATAL_FAILURE(highlightAmount(a));
+        typeQuickly(QStringLiteral("2"));
+        ASSERT_TRUE(shownRateSheetOf(a));
+        std::vector<std::shared_ptr<Session>> others{late};
+        if (r.deleted) {
+            a->Delete(false, nullptr, false, false);
+            flush();
+            ASSERT_TRUE(waitUntil([&] { return rowOf(a) < 0; }));
+        } else {
+            others.push_back(add(QTime(14, 0)));
+            others.push_back(add(QTime(7, 0)));
+            flush();
+            ASSERT_TRUE(waitUntil([&] { return rowOf(others[1]) >= 0 && rowOf(others[2]) >= 0; }));
+        }
+        typeKeysQuickly({Qt::Key_5, Qt::Key_Return});
+        for (AdjustRate_w* sheet : shownRateSheets())
+            EXPECT_EQ(sheet->mySession, a) << "a sheet opened for a session the user never typed on";
+        for (const auto& other : others)
+            EXPECT_EQ(other->Rate(), Currency::fromCents(4000)) << other->Rate().toDouble();
+        if (!r.deleted) {
+            EXPECT_FALSE(shownRateSheetOf(a)) << "Return left A's sheet open";
+            EXPECT_EQ(a->Rate(), Currency::fromCents(2500)) << a->Rate().toDouble();
+            EXPECT_EQ(a->GetMoney(true, true), Currency::fromCents(3750)) << a->GetMoney(true, true).toDouble();
+        } else {
+            EXPECT_TRUE(a->Deleted());
+        }
+        closeSheets();
+        delete window.data();
+        for (const auto& s : others)
+            s->Delete(false, nullptr, false, false);
+        if (!r.deleted)
+            a->Delete(false, nullptr, false, false);
+        flush();
+    }
+}
