@@ -798,3 +798,44 @@ TEST_F(KeysTypedOnTheNextPart, ReturnTypedOnTheListAsTheNotesOpenOpensNoSecondEd
 }
 
 }  // namespace
+
+namespace {
+
+// C10 of the duration: digits typed on a highlighted hours or minutes and a
+// key that leaves the part typed at once after them, before the digits have
+// reached the arrows: the digits still count, as they would a moment later
+// ("2", Escape on the hours is a 2:00 session, not the 1:00 it was).
+TEST_F(KeysTypedOnTheNextPart, DigitsTypedJustBeforeLeavingADurationCount) {
+    QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+    struct Row {
+        const char* name;
+        bool hours;
+        QList<Qt::Key> keys;
+        int64_t seconds;
+    };
+    const Row rows[] = {
+        {"C10 \"2\", Escape on the hours", true, {Qt::Key_2, Qt::Key_Escape}, 2 * 3600},
+        {"C10 \"2\", Tab on the hours", true, {Qt::Key_2, Qt::Key_Tab}, 2 * 3600},
+        {"C10 \"2\", Down on the hours", true, {Qt::Key_2, Qt::Key_Down}, 3600},
+        {"C10 \"15\", Escape on the minutes", false, {Qt::Key_1, Qt::Key_5, Qt::Key_Escape}, 3600 + 15 * 60},
+        {"C10 \"15\", Tab on the minutes", false, {Qt::Key_1, Qt::Key_5, Qt::Key_Tab}, 3600 + 15 * 60},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto a = add(wallClockDate(QDate(2026, 3, 10), QTime(9, 0)), 3600, QStringLiteral("A"));
+        auto b = add(wallClockDate(QDate(2026, 3, 10), QTime(11, 0)), 45 * 60, QStringLiteral("B"));
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_NO_FATAL_FAILURE(highlight(a, r.hours));
+        for (const Qt::Key k : r.keys)
+            QTest::keyClick(list, k);
+        flush();
+        if (list->BCClicks)
+            list->BCClicks->ProcessQueue(true);
+        flush();
+        EXPECT_EQ(a->GetTimeUnrounded(), r.seconds);
+        EXPECT_EQ(b->GetTimeUnrounded(), 45 * 60);
+        close();
+    }
+}
+
+}  // namespace
