@@ -6,6 +6,7 @@
 // a row the user did not type on.
 #include "tests/support/LocalTimeText.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ScopedLocale.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/ui/main/MainWindowWorld.h"
 
@@ -676,6 +677,38 @@ TEST_F(AmountsTypedQuicklyOnTheList, AQuickRateEndedWithReturnAfterTheRowsMoved)
             s->Delete(false, nullptr, false, false);
         if (!r.deleted)
             a->Delete(false, nullptr, false, false);
+        flush();
+    }
+}
+
+// C4 in other locales: a rate with the locale's decimal comma or point, or
+// a sign, typed quickly and ended at once with Return is the rate meant.
+TEST_F(AmountsTypedQuicklyOnTheList, AQuickRateEndedWithReturnInOtherLocales) {
+    struct Row {
+        const char* locale;
+        const char* typed;
+        int64_t cents;
+    };
+    const Row rows[] = {
+        {"de_DE", "12,5", 1250},
+        {"fr_FR", "-3,25", -325},
+        {"en_IN", "7.75", 775},
+        {"ja_JP", ".5", 50},
+    };
+    ASSERT_NO_FATAL_FAILURE(open());
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.locale);
+        ScopedLocale in(QString::fromLatin1(r.locale));
+        auto s = add(QTime(9, 0));
+        ASSERT_NO_FATAL_FAILURE(highlightAmount(s));
+        for (const QChar c : QString::fromLatin1(r.typed))
+            QTest::keyClicks(list, QString(c));
+        QTest::keyClick(list, Qt::Key_Return);
+        flush();
+        EXPECT_FALSE(shownRateSheetOf(s)) << "Return left the sheet open";
+        EXPECT_EQ(s->Rate(), Currency::fromCents(r.cents)) << s->Rate().toDouble();
+        closeSheets();
+        s->Delete(false, nullptr, false, false);
         flush();
     }
 }
