@@ -364,6 +364,19 @@ bool SessionBox_o::Event_KeyDown(const QString& key) {
             ShellCommands::Of().AvoidCPUforX(10);
         const QChar k = key.isEmpty() ? QChar() : key.at(0);
         if (k == QChar(13) || k == QChar(3)) {
+            // An amount typed quickly and ended with Return before its sheet
+            // took the keyboard: the Return is the sheet's OK, as it would be
+            // a moment later ("12", Return stores 12, not nothing).
+            if (QWidget* sheet = ClickedRow >= 0 && ClickedRow < ListCount()
+                                     ? shownAmountSheet(window(), GetSession(ClickedRow))
+                                     : nullptr) {
+                QLineEdit* field = amountField(sheet);
+                field->setFocus();
+                QKeyEvent press(QEvent::KeyPress, k == QChar(3) ? Qt::Key_Enter : Qt::Key_Return, Qt::NoModifier,
+                                QString(k));
+                QCoreApplication::sendEvent(field, &press);
+                return true;
+            }
             // What was typed just before reaches its part before Return acts.
             if (BCClicks)
                 BCClicks->ProcessQueue(true);

@@ -6,6 +6,7 @@
 // a row the user did not type on.
 #include "tests/support/LocalTimeText.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ScopedLocale.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/ui/main/MainWindowWorld.h"
 
@@ -490,3 +491,224 @@ TEST_F(AmountsTypedQuicklyOnTheList, TheRateTypedStandsWhenTheSessionChangesMean
 }
 
 }  // namespace
+
+// C6, C8: the amount highlighted and the highlight put away with Escape;
+// then, before the user types, sessions arrive above the row or the row's
+// session is deleted (a sync, the phone). A digit typed afterwards opens no
+// sheet of another session: the row the keyboard works on is the session's,
+// not the place the row once stood.
+TEST_F(AmountsTypedQuicklyOnTheList, AKeyAfterTheRowsShiftedOpensNoOtherSessionsSheet) {
+    struct Row {
+        const char* name;
+        bool deleted;
+    };
+    const Row rows[] = {
+        {"C6 sessions arrive before and after the row", false},
+        {"C8 the row's session deleted", true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_NO_FATAL_FAILURE(open());
+        auto late = add(QTime(13, 0));
+        auto a = add(QTime(9, 0));
+        ASSERT_NO_FATAL_FAILURE(highlightAmount(a));
+        const int rowBefore = rowOf(a);
+        typeKeysQuickly({Qt::Key_Escape});
+        ASSERT_TRUE(shownRateSheets().empty());
+        std::vector<std::shared_ptr<Session>> others{late};
+        if (r.deleted) {
+            a->Delete(false, nullptr, false, false);
+            flush();
+            ASSERT_TRUE(waitUntil([&] { return rowOf(a) < 0; }));
+        } else {
+            others.push_back(add(QTime(14, 0)));
+            others.push_back(add(QTime(7, 0)));
+            flush();
+            ASSERT_TRUE(waitUntil([&] { return rowOf(others[1]) >= 0 && rowOf(others[2]) >= 0; }));
+            ASSERT_NE(rowOf(a), rowBefore) << "the new sessions did not move the row; the case needs another order";
+        }
+        typeQuickly(QStringLiteral("5"));
+        for (AdjustRate_w* sheet : shownRateSheets()) {
+            EXPECT_EQ(sheet->mySession, a) << "a sheet opened for a session the user never typed on";
+            sheet->pbOK_Action();
+            flush();
+        }
+        for (const auto& other : others)
+            EXPECT_EQ(other->Rate(), Currency::fromCents(4000)) << other->Rate().toDouble();
+        if (!r.deleted)
+            EXPECT_TRUE(a->Rate() == Currency::fromCents(500) || a->Rate() == Currency::fromCents(4000))
+                << a->Rate().toDouble();
+        closeSheets();
+        delete window.data();
+        for (const auto& s : others)
+            s->Delete(false, nullptr, false, false);
+        if (!r.deleted)
+            a->Delete(false, nullptr, false, false);
+        flush();
+    }
+}
+
+// C3: a quick "1" on A's amount opens A's sheet; before it has the keyboard
+// the user clicks another row (its notes, its date or its duration) and goes
+// on typing. The keys after the click are not A's rate: A's sheet still
+// holds the "1" alone, and no rate the user did not type reaches A or B.
+TEST_F(AmountsTypedQuicklyOnTheList, KeysAfterAClickOnAnotherRowAreNotTheFirstRowsRate) {
+    struct Row {
+        const char* name;
+        int64_t ColumnList::*column;
+    };
+    const Row rows[] = {
+        {"C3 B's notes clicked", &ColumnList::Comment},
+        {"C3 B's date clicked", &ColumnList::Date},
+        {"C3 B's duration clicked", &ColumnList::Duration},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_NO_FATAL_FAILURE(open());
+        auto a = add(QTime(9, 0));
+        auto b = add(QTime(11, 0));
+        ASSERT_NO_FATAL_FAILURE(highlightAmount(a));
+        typeQuickly(QStringLiteral("1"));
+        ASSERT_TRUE(shownRateSheetOf(a));
+        clickCell(b, (*list->ColumnList).*r.column);
+        clickCell(b, (*list->ColumnList).*r.column);
+        typeQuickly(QStringLiteral("7"));
+        if (AdjustRate_w* sheetA = shownRateSheetOf(a)) {
+            EXPECT_EQ(sheetA->Rate_f->text().toStdString(), "1") << "a key typed on B went into A's sheet";
+        }
+        EXPECT_EQ(a->Rate(), Currency::fromCents(4000)) << a->Rate().toDouble();
+        EXPECT_EQ(b->Rate(), Currency::fromCents(4000)) << b->Rate().toDouble();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("CalendarWindow"))
+                w->close();
+        closeSheets();
+        list->CloseCommentEditing();
+        flush();
+        delete window.data();
+        a->Delete(false, nullptr, false, false);
+        b->Delete(false, nullptr, false, false);
+        flush();
+    }
+}
+
+// C4, C5: a quick rate ended at once with Return and Tab together, or with
+// Escape and Tab: Return is the sheet's OK (the rate is stored once, on A),
+// Escape its Cancel, and the Tab after opens no second sheet for the row.
+TEST_F(AmountsTypedQuicklyOnTheList, ReturnOrEscapeWithTabAfterAQuickRate) {
+    struct Row {
+        const char* name;
+        QList<Qt::Key> keys;
+        int64_t cents;
+    };
+    const Row rows[] = {
+        {"C4 12, Return, Tab", {Qt::Key_1, Qt::Key_2, Qt::Key_Return, Qt::Key_Tab}, 1200},
+        {"C4 12, Enter, Tab", {Qt::Key_1, Qt::Key_2, Qt::Key_Enter, Qt::Key_Tab}, 1200},
+        {"C5 12, Escape, Tab", {Qt::Key_1, Qt::Key_2, Qt::Key_Escape, Qt::Key_Tab}, 4000},
+    };
+    ASSERT_NO_FATAL_FAILURE(open());
+    auto other = add(QTime(13, 0));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto s = add(QTime(9, 0));
+        ASSERT_NO_FATAL_FAILURE(highlightAmount(s));
+        typeKeysQuickly(r.keys);
+        EXPECT_EQ(s->Rate(), Currency::fromCents(r.cents)) << s->Rate().toDouble();
+        EXPECT_TRUE(shownRateSheets().empty()) << "a sheet stayed or a second one opened";
+        EXPECT_EQ(other->Rate(), Currency::fromCents(4000)) << other->Rate().toDouble();
+        closeSheets();
+        s->Delete(false, nullptr, false, false);
+        flush();
+    }
+    // C4 on an expense: "12", Return is an amount of 12.00.
+    auto e = addExpense(QTime(10, 0));
+    ASSERT_NO_FATAL_FAILURE(highlightAmount(e));
+    typeKeysQuickly({Qt::Key_1, Qt::Key_2, Qt::Key_Return});
+    EXPECT_FALSE(shownAmountSheetOf(e)) << "the amount sheet stayed open";
+    EXPECT_EQ(e->GetMoney(true, true), Currency::fromCents(1200)) << e->GetMoney(true, true).toDouble();
+}
+
+// C1, C2 with Return: "2" on A's amount, sessions arriving around it (or A
+// deleted) by a sync, then "5" and Return at once: the Return is the OK of
+// A's own sheet (A billed at 25), never of another session's, and no sheet is
+// left open on another row.
+TEST_F(AmountsTypedQuicklyOnTheList, AQuickRateEndedWithReturnAfterTheRowsMoved) {
+    struct Row {
+        const char* name;
+        bool deleted;
+    };
+    const Row rows[] = {
+        {"C1 sessions arrive before and after the row", false},
+        {"C2 the row's session deleted", true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_NO_FATAL_FAILURE(open());
+        auto late = add(QTime(13, 0));
+        auto a = add(QTime(9, 0));
+        ASSERT_NO_FATAL_FAILURE(highlightAmount(a));
+        typeQuickly(QStringLiteral("2"));
+        ASSERT_TRUE(shownRateSheetOf(a));
+        std::vector<std::shared_ptr<Session>> others{late};
+        if (r.deleted) {
+            a->Delete(false, nullptr, false, false);
+            flush();
+            ASSERT_TRUE(waitUntil([&] { return rowOf(a) < 0; }));
+        } else {
+            others.push_back(add(QTime(14, 0)));
+            others.push_back(add(QTime(7, 0)));
+            flush();
+            ASSERT_TRUE(waitUntil([&] { return rowOf(others[1]) >= 0 && rowOf(others[2]) >= 0; }));
+        }
+        typeKeysQuickly({Qt::Key_5, Qt::Key_Return});
+        for (AdjustRate_w* sheet : shownRateSheets())
+            EXPECT_EQ(sheet->mySession, a) << "a sheet opened for a session the user never typed on";
+        for (const auto& other : others)
+            EXPECT_EQ(other->Rate(), Currency::fromCents(4000)) << other->Rate().toDouble();
+        if (!r.deleted) {
+            EXPECT_FALSE(shownRateSheetOf(a)) << "Return left A's sheet open";
+            EXPECT_EQ(a->Rate(), Currency::fromCents(2500)) << a->Rate().toDouble();
+            EXPECT_EQ(a->GetMoney(true, true), Currency::fromCents(3750)) << a->GetMoney(true, true).toDouble();
+        } else {
+            EXPECT_TRUE(a->Deleted());
+        }
+        closeSheets();
+        delete window.data();
+        for (const auto& s : others)
+            s->Delete(false, nullptr, false, false);
+        if (!r.deleted)
+            a->Delete(false, nullptr, false, false);
+        flush();
+    }
+}
+
+// C4 in other locales: a rate with the locale's decimal comma or point, or
+// a sign, typed quickly and ended at once with Return is the rate meant.
+TEST_F(AmountsTypedQuicklyOnTheList, AQuickRateEndedWithReturnInOtherLocales) {
+    struct Row {
+        const char* locale;
+        const char* typed;
+        int64_t cents;
+    };
+    const Row rows[] = {
+        {"de_DE", "12,5", 1250},
+        {"fr_FR", "-3,25", -325},
+        {"en_IN", "7.75", 775},
+        {"ja_JP", ".5", 50},
+    };
+    ASSERT_NO_FATAL_FAILURE(open());
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.locale);
+        ScopedLocale in(QString::fromLatin1(r.locale));
+        auto s = add(QTime(9, 0));
+        ASSERT_NO_FATAL_FAILURE(highlightAmount(s));
+        for (const QChar c : QString::fromLatin1(r.typed))
+            QTest::keyClicks(list, QString(c));
+        QTest::keyClick(list, Qt::Key_Return);
+        flush();
+        EXPECT_FALSE(shownRateSheetOf(s)) << "Return left the sheet open";
+        EXPECT_EQ(s->Rate(), Currency::fromCents(r.cents)) << s->Rate().toDouble();
+        closeSheets();
+        s->Delete(false, nullptr, false, false);
+        flush();
+    }
+}

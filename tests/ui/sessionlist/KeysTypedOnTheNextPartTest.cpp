@@ -604,3 +604,238 @@ TEST_F(KeysTypedOnTheNextPart, TimesTypedOnASessionOverMidnightKeepItsOtherEnd) 
         close();
     }
 }
+
+namespace {
+
+// C13: a key on the highlighted date opens its calendar; Return or Escape
+// typed at once, before the calendar has the keyboard, leaves one calendar at
+// most (never a second one for the same row), and the session keeps its day
+// and duration: the calendar hands a date only when a day is picked.
+TEST_F(KeysTypedOnTheNextPart, ReturnOrEscapeRightAfterTheDatesKeyOpensNoSecondCalendar) {
+    QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+    struct Row {
+        const char* name;
+        Qt::Key end;
+    };
+    const Row rows[] = {
+        {"C13 \"5\", Return", Qt::Key_Return},
+        {"C13 \"5\", Enter", Qt::Key_Enter},
+        {"C13 \"5\", Escape", Qt::Key_Escape},
+    };
+    const auto calendars = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->isVisible() && dynamic_cast<CalendarWindow*>(w))
+                ++n;
+        return n;
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto a = add(wallClockDate(QDate(2026, 3, 10), QTime(1, 0)), 3600, QStringLiteral("A"));
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_NO_FATAL_FAILURE(selectAlone(a));
+        const Date was = a->TheDate();
+        RowHighlightList& parts = *list->UserRowHighlight;
+        parts.CurrentHighlight = parts.Project;
+        list->TabPressed(false);
+        ASSERT_EQ(parts.CurrentHighlight, parts.Date);
+        QTest::keyClicks(list, QStringLiteral("5"));
+        QTest::keyClick(list, r.end);
+        flush();
+        EXPECT_LE(calendars(), 1);
+        EXPECT_EQ(a->TheDate(), was);
+        EXPECT_EQ(a->GetTimeUnrounded(), 3600);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (dynamic_cast<CalendarWindow*>(w))
+                w->close();
+        close();
+        a->Delete(false, nullptr, false, false);
+        flush();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// C7: A's hours or minutes highlighted, then sessions arrive before and after
+// it (a sync, the phone) and move its row; what is typed afterwards changes
+// A alone (or nothing, when the arrival put the highlight away), never the
+// sessions that arrived nor the one beside it.
+TEST_F(KeysTypedOnTheNextPart, KeysOnADurationAfterSessionsArriveChangeNoOtherSession) {
+    QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+    struct Row {
+        const char* name;
+        bool hours;
+        const char* keys;
+        int64_t typedSeconds;
+    };
+    const Row rows[] = {
+        {"C7 \"2\" on the hours", true, "2", 2 * 3600},
+        {"C7 \"1h30\" on the hours", true, "1h30", 5400},
+        {"C7 \"15\" on the minutes", false, "15", 3600 + 15 * 60},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto a = add(wallClockDate(QDate(2026, 3, 10), QTime(9, 0)), 3600, QStringLiteral("A"));
+        auto b = add(wallClockDate(QDate(2026, 3, 10), QTime(11, 0)), 45 * 60, QStringLiteral("B"));
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_NO_FATAL_FAILURE(highlight(a, r.hours));
+        const int rowBefore = rowOf(a);
+        auto later = add(wallClockDate(QDate(2026, 3, 10), QTime(14, 0)), 45 * 60, QStringLiteral("later"));
+        auto earlier = add(wallClockDate(QDate(2026, 3, 10), QTime(7, 0)), 45 * 60, QStringLiteral("earlier"));
+        flush();
+        ASSERT_TRUE(waitUntil([&] { return rowOf(later) >= 0 && rowOf(earlier) >= 0; }));
+        ASSERT_NE(rowOf(a), rowBefore) << "the arrivals did not move the row; the case needs another order";
+        type(QString::fromLatin1(r.keys));
+        for (const auto& other : {b, later, earlier})
+            EXPECT_EQ(other->GetTimeUnrounded(), 45 * 60) << other->Comment().toStdString();
+        const int64_t got = a->GetTimeUnrounded();
+        EXPECT_TRUE(got == r.typedSeconds || got == 3600) << got;
+        close();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// C9: Tab from the category opens the notes editor, and the notes are typed
+// at once, each key where the keyboard is at that moment (the list, until
+// the editor has taken it): every character typed is in the notes, in
+// order, ahead of the notes already there, non-BMP characters and marks
+// included; the rate, duration and the row beside it are untouched.
+TEST_F(KeysTypedOnTheNextPart, NotesTypedAtOnceAfterTabReachTheNotesWhole) {
+    QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+    struct Row {
+        const char* name;
+        const char* typed;
+        const char* notes;
+        const char* after;
+    };
+    const Row rows[] = {
+        {"C9 digits (no duration or amount changed)", "12", "", "12"},
+        {"C9 a non-BMP character between letters", "x\xF0\x9F\x98\x80y", "old", "x\xF0\x9F\x98\x80yold"},
+        {"C9 a formula's leading mark and markup", "=1<b>&", "", "=1<b>&"},
+        {"C9 a walking mark first", ",h:", "", ",h:"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto a = add(wallClockDate(QDate(2026, 3, 10), QTime(1, 0)), 3600, QString::fromUtf8(r.notes));
+        auto b = add(wallClockDate(QDate(2026, 3, 10), QTime(10, 0)), 45 * 60, QStringLiteral("B"));
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_NO_FATAL_FAILURE(selectAlone(a));
+        RowHighlightList& parts = *list->UserRowHighlight;
+        parts.CurrentHighlight = parts.Category;
+        QTest::keyClick(list, Qt::Key_Tab);
+        ASSERT_TRUE(list->CommentEditingTextArea);
+        const QString typed = QString::fromUtf8(r.typed);
+        for (int i = 0; i < typed.size(); ++i) {
+            const int n = typed.at(i).isHighSurrogate() ? 2 : 1;
+            QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : list;
+            const QString key = typed.mid(i, n);
+            if (n == 1) {
+                QTest::keyClicks(at, key);
+            } else {
+                QTest::sendKeyEvent(QTest::Press, at, Qt::Key_unknown, key, Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Release, at, Qt::Key_unknown, key, Qt::NoModifier);
+            }
+            i += n - 1;
+        }
+        QPointer<ccMultiLineTextArea> editor = list->CommentEditingTextArea;
+        ASSERT_TRUE(editor);
+        ASSERT_TRUE(waitUntil([&] { return !editor || editor->CaretPlaced; }));
+        ASSERT_TRUE(editor);
+        QTest::keyClick(editor->taEdit(), Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return !list->CommentEditingTextArea; }));
+        flush();
+        EXPECT_EQ(a->Comment().toStdString(), r.after);
+        EXPECT_EQ(a->GetTimeUnrounded(), 3600);
+        EXPECT_EQ(b->GetTimeUnrounded(), 45 * 60);
+        EXPECT_EQ(b->Comment().toStdString(), "B");
+        close();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// C9, Return: the notes editor opened by Tab and Return typed at once onto
+// the list before the editor has the keyboard: one notes editor stays (never
+// a second over the first), and what is typed after it reaches the notes
+// with the notes already there kept.
+TEST_F(KeysTypedOnTheNextPart, ReturnTypedOnTheListAsTheNotesOpenOpensNoSecondEditor) {
+    QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+    auto a = add(wallClockDate(QDate(2026, 3, 10), QTime(1, 0)), 3600, QStringLiteral("old"));
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(selectAlone(a));
+    RowHighlightList& parts = *list->UserRowHighlight;
+    parts.CurrentHighlight = parts.Category;
+    QTest::keyClick(list, Qt::Key_Tab);
+    QPointer<ccMultiLineTextArea> first = list->CommentEditingTextArea;
+    ASSERT_TRUE(first);
+    QTest::keyClick(list, Qt::Key_Return);
+    flush();
+    int editors = 0;
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->isVisible() && dynamic_cast<ccMultiLineTextArea*>(w))
+            ++editors;
+    EXPECT_LE(editors, 1);
+    QPointer<ccMultiLineTextArea> editor = list->CommentEditingTextArea;
+    if (editor) {
+        ASSERT_TRUE(waitUntil([&] { return !editor || editor->CaretPlaced; }));
+        ASSERT_TRUE(editor);
+        QTest::keyClicks(editor->taEdit(), QStringLiteral("ab"));
+        QTest::keyClick(editor->taEdit(), Qt::Key_Escape);
+        ASSERT_TRUE(waitUntil([&] { return !list->CommentEditingTextArea; }));
+    }
+    flush();
+    EXPECT_TRUE(a->Comment().contains(QStringLiteral("old"))) << a->Comment().toStdString();
+    if (editor)
+        EXPECT_TRUE(a->Comment().contains(QStringLiteral("ab"))) << a->Comment().toStdString();
+    EXPECT_EQ(a->GetTimeUnrounded(), 3600);
+}
+
+}  // namespace
+
+namespace {
+
+// C10 of the duration: digits typed on a highlighted hours or minutes and a
+// key that leaves the part typed at once after them, before the digits have
+// reached the arrows: the digits still count, as they would a moment later
+// ("2", Escape on the hours is a 2:00 session, not the 1:00 it was).
+TEST_F(KeysTypedOnTheNextPart, DigitsTypedJustBeforeLeavingADurationCount) {
+    QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+    struct Row {
+        const char* name;
+        bool hours;
+        QList<Qt::Key> keys;
+        int64_t seconds;
+    };
+    const Row rows[] = {
+        {"C10 \"2\", Escape on the hours", true, {Qt::Key_2, Qt::Key_Escape}, 2 * 3600},
+        {"C10 \"2\", Tab on the hours", true, {Qt::Key_2, Qt::Key_Tab}, 2 * 3600},
+        {"C10 \"2\", Down on the hours", true, {Qt::Key_2, Qt::Key_Down}, 3600},
+        {"C10 \"15\", Escape on the minutes", false, {Qt::Key_1, Qt::Key_5, Qt::Key_Escape}, 3600 + 15 * 60},
+        {"C10 \"15\", Tab on the minutes", false, {Qt::Key_1, Qt::Key_5, Qt::Key_Tab}, 3600 + 15 * 60},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto a = add(wallClockDate(QDate(2026, 3, 10), QTime(9, 0)), 3600, QStringLiteral("A"));
+        auto b = add(wallClockDate(QDate(2026, 3, 10), QTime(11, 0)), 45 * 60, QStringLiteral("B"));
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_NO_FATAL_FAILURE(highlight(a, r.hours));
+        for (const Qt::Key k : r.keys)
+            QTest::keyClick(list, k);
+        flush();
+        if (list->BCClicks)
+            list->BCClicks->ProcessQueue(true);
+        flush();
+        EXPECT_EQ(a->GetTimeUnrounded(), r.seconds);
+        EXPECT_EQ(b->GetTimeUnrounded(), 45 * 60);
+        close();
+    }
+}
+
+}  // namespace
