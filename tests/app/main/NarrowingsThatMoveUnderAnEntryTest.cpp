@@ -386,7 +386,7 @@ TEST_F(NarrowingsThatMoveUnderAnEntry, APickOutlastsANarrowingLeftWithOneRecordB
 // nothing anew: the entry keeps her pick and Done bills it.
 TEST_F(NarrowingsThatMoveUnderAnEntry, APickOutlastsTheNarrowedRecordChangedElsewhere) {
     enum class By { Project, Client, Category };
-    enum class Change { Renamed, RenamedInCase, ArchivedAndBack };
+    enum class Change { Renamed, RenamedInCase, ArchivedAndBack, OffTheClientAndBack };
     const struct {
         const char* name;
         By by;
@@ -398,6 +398,8 @@ TEST_F(NarrowingsThatMoveUnderAnEntry, APickOutlastsTheNarrowedRecordChangedElse
         {"C5 project narrowing, Design archived and unarchived", By::Project, Change::ArchivedAndBack, "Gamma|Ops"},
         {"C5b client narrowing, Design archived and unarchived", By::Client, Change::ArchivedAndBack, "Gamma|Ops"},
         {"C5c client narrowing, Design renamed Design 2", By::Client, Change::Renamed, "Gamma|Ops"},
+        {"C5e client narrowing, Design taken off Acme and given back", By::Client, Change::OffTheClientAndBack,
+         "Gamma|Ops"},
         {"C5d category narrowing, Dev archived and unarchived", By::Category, Change::ArchivedAndBack, "Design|Ops"},
         {"C4b category narrowing, Dev renamed DEV", By::Category, Change::RenamedInCase, "Design|Ops"},
     };
@@ -463,6 +465,12 @@ TEST_F(NarrowingsThatMoveUnderAnEntry, APickOutlastsTheNarrowedRecordChangedElse
                 design->SetArchived(false);
             refreshed();
             break;
+        case Change::OffTheClientAndBack:
+            design->SetClient(nullptr);
+            refreshed();
+            design->SetClient(acme);
+            refreshed();
+            break;
         }
         EXPECT_EQ(menusShow(), std::string(r.shown));
         EXPECT_EQ(held(entry), std::string(r.shown));
@@ -510,6 +518,57 @@ TEST_F(NarrowingsThatMoveUnderAnEntry, TheNextEntryUnderTheSameListIsNarrowedAga
             EXPECT_FALSE(first->Invisible());
             EXPECT_EQ(held(first), "Gamma|Ops");
         }
+    }
+}
+
+
+// C7/C8: the list narrowed to Design and Dev; the user picks Gamma (the list
+// then shows Design and Gamma) and Ops. She then switches the window to
+// another navigation view, and back. A view narrowed to records the entry
+// was not narrowed to chooses them for it; a view narrowed to the category
+// the entry was already narrowed to is no new narrowing, and her pick stands.
+TEST_F(NarrowingsThatMoveUnderAnEntry, ANavigationViewSwitchedUnderTheEntry) {
+    const struct {
+        const char* name;
+        bool toDeltaAndAdmin;
+        const char* inOther;
+        const char* back;
+    } rows[] = {
+        {"C7 the other view narrowed to Delta and Admin", true, "Delta|Admin", "Delta|Dev"},
+        {"C8 the other view narrowed to Dev alone", false, "Gamma|Ops", "Gamma|Ops"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_NO_FATAL_FAILURE(freshFile());
+        ASSERT_NO_FATAL_FAILURE(windowAt("2026-06-10 12:00:00 +02:00"));
+        UIState* state = w->TheUIState();
+        const int first = state->Mode() ? state->Mode() : 1;
+        const int other = first == 1 ? 2 : 1;
+        state->SetMode(first, false);
+        narrow({design}, {dev});
+        ASSERT_NO_FATAL_FAILURE(typedEntry());
+        ASSERT_EQ(held(entry), "Design|Dev");
+        ASSERT_TRUE(w->MainProjectsMenu()->Choose(QStringLiteral("Gamma")));
+        deliver();
+        ASSERT_NO_FATAL_FAILURE(pickCategory(ops));
+        ASSERT_EQ(menusShow(), "Gamma|Ops");
+
+        state->SetMode(other, false);
+        if (r.toDeltaAndAdmin)
+            narrow({delta}, {admin});
+        else
+            narrow({}, {dev});
+        ASSERT_EQ(w->CurrentSession(), entry);
+        EXPECT_EQ(held(entry), std::string(r.inOther));
+        EXPECT_EQ(menusShow(), std::string(r.inOther));
+
+        state->SetMode(first, true);
+        deliver();
+        app->UpdateAllWindows();
+        deliver();
+        EXPECT_EQ(held(entry), std::string(r.back));
+        EXPECT_EQ(menusShow(), std::string(r.back));
+        EXPECT_EQ(doneAndSaved(), std::string(r.back) + "|600");
     }
 }
 
