@@ -573,5 +573,66 @@ TEST_F(NarrowingsThatMoveUnderAnEntry, ANavigationViewSwitchedUnderTheEntry) {
 }
 
 
+// C1/C2: the front window narrowed to Design, the user picks Gamma for its
+// entry. A second main window on another navigation view, narrowed to Delta,
+// opens an entry: Delta is chosen for that entry alone. Every window then
+// refreshed (as after a sync): the front entry stays in Gamma, the second in
+// Delta, and Done in each bills its own.
+TEST_F(NarrowingsThatMoveUnderAnEntry, ASecondWindowOnAnotherViewNarrowsOnlyItsOwnEntry) {
+    ASSERT_NO_FATAL_FAILURE(freshFile());
+    ASSERT_NO_FATAL_FAILURE(windowAt("2026-06-10 12:00:00 +02:00"));
+    const int first = w->TheUIState()->Mode() ? w->TheUIState()->Mode() : 1;
+    w->TheUIState()->SetMode(first, false);
+    narrow({design}, {});
+    ASSERT_NO_FATAL_FAILURE(typedEntry());
+    ASSERT_TRUE(w->MainProjectsMenu()->Choose(QStringLiteral("Gamma")));
+    deliver();
+    ASSERT_EQ(menusShow(), "Gamma|Ops");
+
+    auto* second = new MainWindow(design);
+    second->resize(1100, 700);
+    second->show();
+    deliver();
+    second->TheUIState()->SetMode(first == 1 ? 2 : 1, false);
+    narrow({delta}, {}, second);
+    ASSERT_EQ(held(entry), "Gamma|Ops");
+    ASSERT_TRUE(second->FileNewSession_Action());
+    ASSERT_TRUE(waitUntil([&] { return second->TheUIState()->MainAreaShowingAdd(); }));
+    deliver();
+    const auto other = second->CurrentSession();
+    ASSERT_TRUE(other);
+    ASSERT_NE(other, entry);
+    other->SetTime(1200);
+    other->Update(false, false, std::nullopt, false);
+    // The fixture's delivery runs the front window's session bus only.
+    const auto deliverBoth = [&] {
+        deliver();
+        other->Bus()->ProcessQueue(true);
+        deliver();
+    };
+    deliverBoth();
+    EXPECT_EQ(held(other), "Delta|General");
+    EXPECT_EQ(menusShow(second), "Delta|General");
+
+    app->UpdateAllWindows();
+    deliverBoth();
+    EXPECT_EQ(held(entry), "Gamma|Ops");
+    EXPECT_EQ(menusShow(), "Gamma|Ops");
+    EXPECT_EQ(held(other), "Delta|General");
+    EXPECT_EQ(menusShow(second), "Delta|General");
+
+    second->bDone_ButtonPushed();
+    deliver();
+    EXPECT_FALSE(other->Invisible());
+    EXPECT_EQ(held(entry), "Gamma|Ops");
+    EXPECT_EQ(doneAndSaved(), "Gamma|Ops|600");
+    const auto back = app->SessionKeeper->GetSession(other->UID);
+    ASSERT_TRUE(back);
+    EXPECT_FALSE(back->Deleted() || back->Invisible());
+    EXPECT_EQ(held(back), "Delta|General");
+    EXPECT_EQ(back->GetTimeUnrounded(), 1200);
+}
+
+
 }  // namespace
 
