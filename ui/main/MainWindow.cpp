@@ -1040,6 +1040,12 @@ void MainWindow::SetStateFromUI() {
         const QString mark = session + QLatin1Char('\n') + records.join(QLatin1Char('\n'));
         const QString held = property(key).toString();
         const bool deleted = mCurrentSession && mCurrentSession->Deleted();
+        // A list that came to show no record for this entry (the one project
+        // of a chosen client archived on the other computer) chooses nothing;
+        // it keeps the narrowing the entry had, so the record shown again
+        // later (unarchived) is the same narrowing, not a new one.
+        if (!deleted && records.isEmpty() && held.section(QLatin1Char('\n'), 0, 0) == session && !held.isEmpty())
+            return false;
         setProperty(key, mark);
         if (deleted || held.isEmpty())
             return true;

@@ -11,6 +11,8 @@
 #include "core/changes/DataToFromSync.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
+#include "model/client/Client.h"
+#include "model/client/ClientKeeper.h"
 #include "model/stores/Stores.h"
 #include "sync/cloud/DravikBase.h"
 #include "ui/controls/ModeState.h"
@@ -375,6 +377,262 @@ TEST_F(NarrowingsThatMoveUnderAnEntry, APickOutlastsANarrowingLeftWithOneRecordB
     EXPECT_EQ(menusShow(), "Design|Ops");
     EXPECT_EQ(doneAndSaved(), "Design|Ops|600");
 }
+
+// C3-C6: the list narrowed to Design (by the project filter, or by the client
+// Acme whose one project Design is) or to the category Dev; the user picks
+// Gamma (or Ops) for the entry. The narrowed record is then renamed, or
+// archived and unarchived again, as a sync from the other computer does,
+// and every window is refreshed after each change. The user narrowed
+// nothing anew: the entry keeps her pick and Done bills it.
+TEST_F(NarrowingsThatMoveUnderAnEntry, APickOutlastsTheNarrowedRecordChangedElsewhere) {
+    enum class By { Project, Client, Category };
+    enum class Change { Renamed, RenamedInCase, ArchivedAndBack, OffTheClientAndBack };
+    const struct {
+        const char* name;
+        By by;
+        Change change;
+        const char* shown;
+    } rows[] = {
+        {"C3 project narrowing, Design renamed Design 2", By::Project, Change::Renamed, "Gamma|Ops"},
+        {"C4 project narrowing, Design renamed DESIGN", By::Project, Change::RenamedInCase, "Gamma|Ops"},
+        {"C5 project narrowing, Design archived and unarchived", By::Project, Change::ArchivedAndBack, "Gamma|Ops"},
+        {"C5b client narrowing, Design archived and unarchived", By::Client, Change::ArchivedAndBack, "Gamma|Ops"},
+        {"C5c client narrowing, Design renamed Design 2", By::Client, Change::Renamed, "Gamma|Ops"},
+        {"C5e client narrowing, Design taken off Acme and given back", By::Client, Change::OffTheClientAndBack,
+         "Gamma|Ops"},
+        {"C5d category narrowing, Dev archived and unarchived", By::Category, Change::ArchivedAndBack, "Design|Ops"},
+        {"C4b category narrowing, Dev renamed DEV", By::Category, Change::RenamedInCase, "Design|Ops"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_NO_FATAL_FAILURE(freshFile());
+        std::shared_ptr<Client> acme;
+        if (r.by == By::Client) {
+            acme = std::make_shared<Client>(QStringLiteral("Acme"));
+            app->ClientKeeper->AddClient(acme);
+            design->SetClient(acme);
+            deliver();
+        }
+        ASSERT_NO_FATAL_FAILURE(windowAt("2026-06-10 12:00:00 +02:00"));
+        switch (r.by) {
+        case By::Project: narrow({design}, {}); break;
+        case By::Category: narrow({}, {dev}); break;
+        case By::Client:
+            view()->SetClients({acme});
+            w->TheUIState()->Update(true);
+            deliver();
+            ASSERT_EQ(view()->GetProjects().size(), 1u);
+            break;
+        }
+        ASSERT_NO_FATAL_FAILURE(typedEntry());
+        if (r.by == By::Category) {
+            ASSERT_EQ(held(entry), "Design|Dev");
+            ASSERT_NO_FATAL_FAILURE(pickCategory(ops));
+        } else {
+            ASSERT_EQ(held(entry), "Design|General");
+            ASSERT_TRUE(w->MainProjectsMenu()->Choose(QStringLiteral("Gamma")));
+            deliver();
+        }
+        ASSERT_EQ(menusShow(), std::string(r.shown));
+
+        const auto refreshed = [&] {
+            deliver();
+            app->UpdateAllWindows();
+            deliver();
+        };
+        const bool category = r.by == By::Category;
+        switch (r.change) {
+        case Change::Renamed:
+            design->SetName(QStringLiteral("Design 2"));
+            refreshed();
+            break;
+        case Change::RenamedInCase:
+            if (category)
+                dev->SetName(QStringLiteral("DEV"));
+            else
+                design->SetName(QStringLiteral("DESIGN"));
+            refreshed();
+            break;
+        case Change::ArchivedAndBack:
+            if (category)
+                dev->SetArchived(true);
+            else
+                design->SetArchived(true);
+            refreshed();
+            if (category)
+                dev->SetArchived(false);
+            else
+                design->SetArchived(false);
+            refreshed();
+            break;
+        case Change::OffTheClientAndBack:
+            design->SetClient(nullptr);
+            refreshed();
+            design->SetClient(acme);
+            refreshed();
+            break;
+        }
+        EXPECT_EQ(menusShow(), std::string(r.shown));
+        EXPECT_EQ(held(entry), std::string(r.shown));
+        EXPECT_EQ(doneAndSaved(), std::string(r.shown) + "|600");
+    }
+}
+
+// C10/C13: the list narrowed to Design and Dev; the user picks Gamma and Ops
+// for the entry, then Cancel (nothing kept) or Done. Picking Gamma adds it to
+// the list, which then shows Design and Gamma: the next entry stays on the
+// window's project, Gamma. The list still narrowed to Dev alone chooses Dev
+// for that new entry again: Ops was picked for the last entry, not this one.
+TEST_F(NarrowingsThatMoveUnderAnEntry, TheNextEntryUnderTheSameListIsNarrowedAgain) {
+    for (bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "C13 Cancel" : "C10 Done");
+        ASSERT_NO_FATAL_FAILURE(freshFile());
+        ASSERT_NO_FATAL_FAILURE(windowAt("2026-06-10 12:00:00 +02:00"));
+        narrow({design}, {dev});
+        ASSERT_NO_FATAL_FAILURE(typedEntry());
+        ASSERT_TRUE(w->MainProjectsMenu()->Choose(QStringLiteral("Gamma")));
+        deliver();
+        ASSERT_NO_FATAL_FAILURE(pickCategory(ops));
+        ASSERT_EQ(menusShow(), "Gamma|Ops");
+        const auto first = entry;
+        if (cancel)
+            w->bCancel_ButtonPushed();
+        else
+            w->bDone_ButtonPushed();
+        deliver();
+        app->UpdateAllWindows();
+        deliver();
+        ASSERT_TRUE(w->FileNewSession_Action());
+        ASSERT_TRUE(waitUntil([&] { return w->TheUIState()->MainAreaShowingAdd(); }));
+        deliver();
+        const auto next = w->CurrentSession();
+        ASSERT_TRUE(next);
+        ASSERT_NE(next, first);
+        EXPECT_EQ(view()->GetProjects().size(), 2u);
+        EXPECT_EQ(held(next), "Gamma|Dev");
+        EXPECT_EQ(menusShow(), "Gamma|Dev");
+        if (cancel) {
+            const auto s = app->SessionKeeper->GetSession(first->UID);
+            EXPECT_TRUE(!s || s->Deleted() || s->Invisible()) << "a cancelled entry is not kept";
+        } else {
+            EXPECT_FALSE(first->Invisible());
+            EXPECT_EQ(held(first), "Gamma|Ops");
+        }
+    }
+}
+
+
+// C7/C8: the list narrowed to Design and Dev; the user picks Gamma (the list
+// then shows Design and Gamma) and Ops. She then switches the window to
+// another navigation view, and back. A view narrowed to records the entry
+// was not narrowed to chooses them for it; a view narrowed to the category
+// the entry was already narrowed to is no new narrowing, and her pick stands.
+TEST_F(NarrowingsThatMoveUnderAnEntry, ANavigationViewSwitchedUnderTheEntry) {
+    const struct {
+        const char* name;
+        bool toDeltaAndAdmin;
+        const char* inOther;
+        const char* back;
+    } rows[] = {
+        {"C7 the other view narrowed to Delta and Admin", true, "Delta|Admin", "Delta|Dev"},
+        {"C8 the other view narrowed to Dev alone", false, "Gamma|Ops", "Gamma|Ops"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_NO_FATAL_FAILURE(freshFile());
+        ASSERT_NO_FATAL_FAILURE(windowAt("2026-06-10 12:00:00 +02:00"));
+        UIState* state = w->TheUIState();
+        const int first = state->Mode() ? state->Mode() : 1;
+        const int other = first == 1 ? 2 : 1;
+        state->SetMode(first, false);
+        narrow({design}, {dev});
+        ASSERT_NO_FATAL_FAILURE(typedEntry());
+        ASSERT_EQ(held(entry), "Design|Dev");
+        ASSERT_TRUE(w->MainProjectsMenu()->Choose(QStringLiteral("Gamma")));
+        deliver();
+        ASSERT_NO_FATAL_FAILURE(pickCategory(ops));
+        ASSERT_EQ(menusShow(), "Gamma|Ops");
+
+        state->SetMode(other, false);
+        if (r.toDeltaAndAdmin)
+            narrow({delta}, {admin});
+        else
+            narrow({}, {dev});
+        ASSERT_EQ(w->CurrentSession(), entry);
+        EXPECT_EQ(held(entry), std::string(r.inOther));
+        EXPECT_EQ(menusShow(), std::string(r.inOther));
+
+        state->SetMode(first, true);
+        deliver();
+        app->UpdateAllWindows();
+        deliver();
+        EXPECT_EQ(held(entry), std::string(r.back));
+        EXPECT_EQ(menusShow(), std::string(r.back));
+        EXPECT_EQ(doneAndSaved(), std::string(r.back) + "|600");
+    }
+}
+
+
+// C1/C2: the front window narrowed to Design, the user picks Gamma for its
+// entry. A second main window on another navigation view, narrowed to Delta,
+// opens an entry: Delta is chosen for that entry alone. Every window then
+// refreshed (as after a sync): the front entry stays in Gamma, the second in
+// Delta, and Done in each bills its own.
+TEST_F(NarrowingsThatMoveUnderAnEntry, ASecondWindowOnAnotherViewNarrowsOnlyItsOwnEntry) {
+    ASSERT_NO_FATAL_FAILURE(freshFile());
+    ASSERT_NO_FATAL_FAILURE(windowAt("2026-06-10 12:00:00 +02:00"));
+    const int first = w->TheUIState()->Mode() ? w->TheUIState()->Mode() : 1;
+    w->TheUIState()->SetMode(first, false);
+    narrow({design}, {});
+    ASSERT_NO_FATAL_FAILURE(typedEntry());
+    ASSERT_TRUE(w->MainProjectsMenu()->Choose(QStringLiteral("Gamma")));
+    deliver();
+    ASSERT_EQ(menusShow(), "Gamma|Ops");
+
+    auto* second = new MainWindow(design);
+    second->resize(1100, 700);
+    second->show();
+    deliver();
+    second->TheUIState()->SetMode(first == 1 ? 2 : 1, false);
+    narrow({delta}, {}, second);
+    ASSERT_EQ(held(entry), "Gamma|Ops");
+    ASSERT_TRUE(second->FileNewSession_Action());
+    ASSERT_TRUE(waitUntil([&] { return second->TheUIState()->MainAreaShowingAdd(); }));
+    deliver();
+    const auto other = second->CurrentSession();
+    ASSERT_TRUE(other);
+    ASSERT_NE(other, entry);
+    other->SetTime(1200);
+    other->Update(false, false, std::nullopt, false);
+    // The fixture's delivery runs the front window's session bus only.
+    const auto deliverBoth = [&] {
+        deliver();
+        other->Bus()->ProcessQueue(true);
+        deliver();
+    };
+    deliverBoth();
+    EXPECT_EQ(held(other), "Delta|General");
+    EXPECT_EQ(menusShow(second), "Delta|General");
+
+    app->UpdateAllWindows();
+    deliverBoth();
+    EXPECT_EQ(held(entry), "Gamma|Ops");
+    EXPECT_EQ(menusShow(), "Gamma|Ops");
+    EXPECT_EQ(held(other), "Delta|General");
+    EXPECT_EQ(menusShow(second), "Delta|General");
+
+    second->bDone_ButtonPushed();
+    deliver();
+    EXPECT_FALSE(other->Invisible());
+    EXPECT_EQ(held(entry), "Gamma|Ops");
+    EXPECT_EQ(doneAndSaved(), "Gamma|Ops|600");
+    const auto back = app->SessionKeeper->GetSession(other->UID);
+    ASSERT_TRUE(back);
+    EXPECT_FALSE(back->Deleted() || back->Invisible());
+    EXPECT_EQ(held(back), "Delta|General");
+    EXPECT_EQ(back->GetTimeUnrounded(), 1200);
+}
+
 
 }  // namespace
 
