@@ -1068,13 +1068,10 @@ void MainWindow::SetStateFromUI() {
         ::ViewData* view = mUIState->GetCurrentState()->ViewData();
         if (!view)
             return;
-        // A list of every project or category is no narrowing: it is
-        // remembered as none, not as the whole store's UIDs at every pass.
         const auto projects = view->GetProjects();
         QStringList projectUIDs;
-        if (!view->ShowAllProjects())
-            for (const auto& p : projects)
-                projectUIDs << (p ? p->GetUID() : QString());
+        for (const auto& p : projects)
+            projectUIDs << (p ? p->GetUID() : QString());
         const auto liveProject = [](const QString& uid) {
             const auto p = LiveRecord::ProjectOf(uid);
             return p ? p->GetUID() : QString();
@@ -1087,9 +1084,8 @@ void MainWindow::SetStateFromUI() {
         }
         const auto categories = view->GetCategories();
         QStringList categoryUIDs;
-        if (!view->ShowAllCategories())
-            for (const auto& c : categories)
-                categoryUIDs << (c ? c->UID() : QString());
+        for (const auto& c : categories)
+            categoryUIDs << (c ? c->UID() : QString());
         const auto liveCategory = [](const QString& uid) {
             const auto c = LiveRecord::CategoryOf(uid);
             return c ? c->UID() : QString();
