@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "core/text/NameOrder.h"
 #include "core/utils/UtilsText.h"
 #include "model/money/Number.h"
 #include "platform/RuntimeException.h"
@@ -41,11 +42,12 @@ public:
         const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
         if (column <= 0) {
             // Names in the order the session list beside the legend sorts
-            // them: "acme" before "Zeta" whatever the letter case; names
-            // equal but for it, capitals first.
+            // them, as a reader of the user's language reads them: "acme"
+            // before "Zeta" whatever the letter case, "Äpfel" with the A's;
+            // names equal but for the case, capitals first.
             const QString a = text(0);
             const QString b = other.text(0);
-            if (const int c = a.compare(b, Qt::CaseInsensitive))
+            if (const int c = CompareNamesAsRead(a, b))
                 return c < 0;
             return a < b;
         }

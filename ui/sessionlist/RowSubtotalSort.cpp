@@ -1,6 +1,7 @@
 #include "ui/sessionlist/RowSubtotal.h"
 
 #include "core/diagnostics/Debug.h"
+#include "core/text/NameOrder.h"
 #include "model/category/Category.h"
 #include "model/employee/cEmployee.h"
 #include "ui/controls/ViewData.h"
@@ -25,12 +26,30 @@ template <class Key>
 bool keyLess(const Key& a, const Key& b) {
     return a < b;
 }
-// Names and notes in the order a person reads them: "acme" before "Zeta"
-// whatever the letter case; texts equal but for it, capitals first.
+// Names and notes in the order a reader of the user's language reads them,
+// as the menus and managers list the same names: "acme" before "Zeta"
+// whatever the letter case, "Äpfel" with the A's and not after "Zebra";
+// texts equal but for the case, capitals first.
 bool keyLess(const QString& a, const QString& b) {
-    if (const int c = a.compare(b, Qt::CaseInsensitive))
+    if (const int c = CompareNamesAsRead(a, b))
         return c < 0;
     return a < b;
+}
+// The keys of session lines: their text read as above, then their number and
+// their start, so that a line is placed among others in the order a whole
+// sort gives.
+template <class Key>
+    requires requires(const Key& k) {
+        k.text;
+        k.number;
+        k.tie;
+    }
+bool keyLess(const Key& a, const Key& b) {
+    if (const int c = CompareNamesAsRead(a.text, b.text))
+        return c < 0;
+    if (a.number != b.number)
+        return a.number < b.number;
+    return a.tie != b.tie ? a.tie < b.tie : a.text < b.text;
 }
 
 // Sorts the rows by their keys, ascending; equal keys keep their order.
@@ -187,14 +206,14 @@ void RowSubtotal::mergeIntoSessionRows(const std::vector<std::shared_ptr<RowData
     std::vector<DetailKey> madeKeys = placeAllBy(made, sort);
     std::vector<std::shared_ptr<RowData>> joining = made;
     sortByKeys(joining, madeKeys);
-    std::sort(madeKeys.begin(), madeKeys.end());
+    std::sort(madeKeys.begin(), madeKeys.end(), [](const auto& a, const auto& b) { return keyLess(a, b); });
     RowLineIndex::Rows& rows = mLines.settled();
     std::vector<std::shared_ptr<RowData>> merged;
     merged.reserve(rows.size() + joining.size());
     size_t j = 0;
     for (auto& row : rows) {
         const DetailKey there = placedKeyOf(*row, sort);
-        while (j < joining.size() && madeKeys[j] < there)
+        while (j < joining.size() && keyLess(madeKeys[j], there))
             merged.push_back(std::move(joining[j++]));
         merged.push_back(std::move(row));
     }
@@ -276,7 +295,7 @@ size_t RowSubtotal::searchSessionLines(const DetailKey& mine, int key, size_t co
         auto* at = kind == RowKinds::SessionRow || kind == RowKinds::Blank ? static_cast<RowData*>(tag) : nullptr;
         if (!at)
             throw NilObjectException(QStringLiteral("missing row"));
-        if (mine < placedKeyOf(*at, key))
+        if (keyLess(mine, placedKeyOf(*at, key)))
             high = mid;
         else
             low = mid + 1;
@@ -356,7 +375,7 @@ std::vector<std::shared_ptr<RowSubtotal>> RowSubtotal::SortSubtotalList() {
             bool operator<(const OrderKey& other) const {
                 if (order != other.order)
                     return order < other.order;
-                return name.compare(other.name, Qt::CaseInsensitive) < 0;
+                return CompareNamesAsRead(name, other.name) < 0;
             }
         };
         std::vector<OrderKey> keys;

@@ -4,6 +4,7 @@
 #include "ui/sessionlist/SessionBox_o.h"
 
 #include "core/diagnostics/Debug.h"
+#include "core/text/NameOrder.h"
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "model/session/Session.h"
 #include "platform/RuntimeException.h"
@@ -158,10 +159,25 @@ void SessionBox_o::sortRows(int column) {
     // every row once and never reads past its ranges.
     // Rows equal by the column follow the date rule and then their UIDs, so
     // that the order is the same however the rows stood before.
+    // Names and notes are read as a reader of the user's language orders
+    // them, as the menus and the subtotal rows do: "Äpfel" with the A's and
+    // not after "Zebra", whatever the letter case; texts equal but for it,
+    // capitals first.
+    const ::ColumnList& c = *ColumnList;
+    const bool asNames = column == c.Comment || column == c.Project || column == c.Category || column == c.Who;
+    const QCollator names = NameCollator();
+    const auto compareCells = [&](int a, int b) {
+        const QString first = Cell(a, column);
+        const QString second = Cell(b, column);
+        if (asNames)
+            if (const int byName = names.compare(first, second))
+                return byName;
+        return first.compare(second);
+    };
     const auto before = [&](int a, int b) {
         int result = 0;
         if (!Event_CompareRows(a, b, column, result))
-            result = Cell(a, column).compare(Cell(b, column));
+            result = compareCells(a, b);
         if (result == 0)
             result = compareRowsLastly(a, b);
         return sign(result) * direction < 0;

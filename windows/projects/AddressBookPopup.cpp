@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "core/text/NameOrder.h"
 #include "platform/RuntimeException.h"
 
 #include <QStandardItemModel>
@@ -57,8 +58,13 @@ void AddressBookPopup::ShowPopupMenu() {
         sorted.reserve(contacts.size());
         for (auto& c : contacts)
             sorted.emplace_back(c->GetDisplayName(), std::move(c));
-        std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
-            return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
+        // As a reader of the user's language orders names, as the project
+        // and client lists do: "élodie" with the E's, not after "Zoé"; names
+        // equal but for the letter case, capitals first.
+        const QCollator collator = NameCollator();
+        std::stable_sort(sorted.begin(), sorted.end(), [&collator](const auto& a, const auto& b) {
+            const int c = collator.compare(a.first, b.first);
+            return c != 0 ? c < 0 : a.first < b.first;
         });
         for (auto& [name, contact] : sorted)
             addRow(name)->setData(QVariant::fromValue(contact), kContactRole);

@@ -195,4 +195,44 @@ TEST_F(SessionListOwnSortTest, EqualRowsKeepOneOrderThroughEverySort) {
     EXPECT_EQ(order(), byDate) << "Sort by Date twice";
 }
 
+// A list sorted by a heading press reads notes, projects and categories in
+// the order of the user's language, as the menus and subtotal rows do:
+// "Äpfel" with the A's in German, "élodie" with the E's in French, whatever
+// the letter case.
+TEST_F(SessionListOwnSortTest, TextColumnsSortInTheOrderOfTheUsersLanguage) {
+    const QLocale saved;
+    const struct {
+        const char* id;
+        const char* locale;
+        QStringList notes;     // one session each, in one project
+        QStringList expected;  // sorted ascending by the notes
+    } rows[] = {
+        {"de_DE", "de_DE", {"Zebra", "Äpfel", "birne"}, {"Äpfel", "birne", "Zebra"}},
+        {"fr_FR", "fr_FR", {"Zoé", "élodie", "Eric", "adam"}, {"adam", "élodie", "Eric", "Zoé"}},
+        {"sv_SE", "sv_SE", {"Öl", "zink", "Ål"}, {"zink", "Ål", "Öl"}},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        QLocale::setDefault(QLocale(QString::fromLatin1(row.locale)));
+        auto p = newProject(QStringLiteral("Sorted %1").arg(++n));
+        int day = 1;
+        for (const QString& note : row.notes)
+            sessionAt(p, 2026, 4, day++, 9, 600, note, design);
+        deliver();
+        SessionBox_o l(headings());
+        l.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        l.CatsHaveAll = true;
+        l.myProjects = {nullptr, p};
+        l.SubTotalShowDetails = true;
+        l.UpdateSessions();
+        const int notes = int(l.ColumnList->Comment);
+        press(l, notes);
+        if (l.ColumnSortDirection(notes) != 1)
+            press(l, notes);
+        EXPECT_EQ(notesOrder(l), row.expected);
+    }
+    QLocale::setDefault(saved);
+}
+
 }  // namespace

@@ -93,4 +93,46 @@ TEST_F(ChosenContactKeptThroughTheMenu, TheAddressIsTheLastContactChosen) {
     }
 }
 
+// Case C9: the contacts are listed as a reader of the user's language orders
+// names, as the project and client lists are: "élodie" with the E's in
+// French, "Åsa" and "Örn" after "Zack" in Swedish, case twins side by side.
+TEST_F(ChosenContactKeptThroughTheMenu, ContactsListedInTheOrderOfTheUsersLanguage) {
+    const QLocale saved;
+    const struct {
+        const char* id;
+        const char* locale;
+        QStringList people;    // as the address book gives them
+        QStringList expected;  // the menu's contact rows
+    } rows[] = {
+        {"fr_FR", "fr_FR",
+         {QStringLiteral("Zoé Roy"), QStringLiteral("élodie Marchand"), QStringLiteral("Eric Blanc"),
+          QStringLiteral("Adam Petit")},
+         {QStringLiteral("Adam Petit"), QStringLiteral("élodie Marchand"), QStringLiteral("Eric Blanc"),
+          QStringLiteral("Zoé Roy")}},
+        {"sv_SE", "sv_SE", {QStringLiteral("Örn Berg"), QStringLiteral("Zack Ek"), QStringLiteral("Åsa Lind")},
+         {QStringLiteral("Zack Ek"), QStringLiteral("Åsa Lind"), QStringLiteral("Örn Berg")}},
+        {"de_DE twins", "de_DE",
+         {QStringLiteral("Zora Hahn"), QStringLiteral("dana lee"), QStringLiteral("Ärne Koch"),
+          QStringLiteral("Dana Lee")},
+         {QStringLiteral("Ärne Koch"), QStringLiteral("Dana Lee"), QStringLiteral("dana lee"),
+          QStringLiteral("Zora Hahn")}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        QLocale::setDefault(QLocale(QString::fromLatin1(row.locale)));
+        cAddressBookContact::List book;
+        for (const QString& person : row.people)
+            book.push_back(contact(person, QString(), QStringLiteral("1 Main St"), QStringLiteral("Leeds")));
+        cAddressBookContact::SetSourceForTests([book] { return book; });
+        NewProjectDialog* d = dialogOn();
+        d->CopyAddress->ShowPopupMenu();
+        QStringList shown;
+        for (int i = 0; i < d->CopyAddress->count(); ++i)
+            if (d->CopyAddress->RowContact(i))
+                shown << d->CopyAddress->itemText(i);
+        EXPECT_EQ(shown, row.expected);
+    }
+    QLocale::setDefault(saved);
+}
+
 }  // namespace

@@ -163,6 +163,9 @@ TEST_F(EmployeePopupTest, NamesWithAccentsSortAsTheyAreRead) {
         {"en_US", {"Ann Smith", "Bob Jones", "carl Doe", "dana Lee", "Émile Roy", "Øyvind Berg", "Zoë Adams"}},
         {"fr_FR", {"Ann Smith", "Bob Jones", "carl Doe", "dana Lee", "Émile Roy", "Øyvind Berg", "Zoë Adams"}},
         {"de_DE", {"Ann Smith", "Bob Jones", "carl Doe", "dana Lee", "Émile Roy", "Øyvind Berg", "Zoë Adams"}},
+        // C2: in Swedish and Norwegian Ø is a letter of its own after Z.
+        {"sv_SE", {"Ann Smith", "Bob Jones", "carl Doe", "dana Lee", "Émile Roy", "Zoë Adams", "Øyvind Berg"}},
+        {"nb_NO", {"Ann Smith", "Bob Jones", "carl Doe", "dana Lee", "Émile Roy", "Zoë Adams", "Øyvind Berg"}},
     };
     auto sessions = sessionsOf(plain, 1);
     for (const auto& row : table) {

@@ -4,12 +4,14 @@
 // nothing in the graph.
 #include "tests/ui/controls/ViewDataFixture.h"
 
+#include "model/money/Number.h"
 #include "reports/chart/Graph.h"
 #include "reports/chart/GraphLegend.h"
 #include "reports/chart/GraphSessionList.h"
 #include "ui/controls/UIState.h"
 #include "ui/main/GraphAndLegend.h"
 
+#include <QHeaderView>
 #include <QLabel>
 
 namespace {
@@ -134,4 +136,50 @@ TEST_F(GraphPanelTest, ModeSegmentAndReportSubtotalsChooseWhatThePieShows) {
     state->SetMode(2, false);
     state->Update(true);
     EXPECT_FALSE(panel->isHidden()) << "a closed panel follows no more posts";
+}
+
+// Case C10: the legend sorted by its Name heading reads the names as the
+// session list beside it does, in the user's language: "Äpfel" with the A's
+// in German, "Ål" and "Öl" after "Zink" in Swedish, case twins side by side.
+TEST_F(GraphPanelTest, LegendSortedByNameInTheUsersLanguage) {
+    const QLocale saved;
+    const struct {
+        const char* id;
+        const char* locale;
+        QStringList slices;
+        QStringList expected;
+    } cases[] = {
+        {"de_DE", "de_DE", {QStringLiteral("Zebra"), QStringLiteral("Äpfel"), QStringLiteral("birne")},
+         {QStringLiteral("Äpfel"), QStringLiteral("birne"), QStringLiteral("Zebra")}},
+        {"de_DE twins", "de_DE", {QStringLiteral("Zug"), QStringLiteral("apfel"), QStringLiteral("Ärger"),
+                                  QStringLiteral("Apfel")},
+         {QStringLiteral("Apfel"), QStringLiteral("apfel"), QStringLiteral("Ärger"), QStringLiteral("Zug")}},
+        {"sv_SE", "sv_SE", {QStringLiteral("Öl"), QStringLiteral("Zink"), QStringLiteral("Ål")},
+         {QStringLiteral("Zink"), QStringLiteral("Ål"), QStringLiteral("Öl")}},
+        {"fr_FR", "fr_FR", {QStringLiteral("Zoé"), QStringLiteral("élodie"), QStringLiteral("Eric")},
+         {QStringLiteral("élodie"), QStringLiteral("Eric"), QStringLiteral("Zoé")}},
+    };
+    Graph& g = *panel->TheGraph;
+    GraphLegend& legend = *panel->TheLegend;
+    if (!app->TimeFormatter)
+        app->TimeFormatter = std::make_shared<Number>();
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.id);
+        QLocale::setDefault(QLocale(QString::fromLatin1(row.locale)));
+        g.SetNames(row.slices);
+        QList<double> values;
+        for (qsizetype i = 0; i < row.slices.size(); ++i)
+            values << 600.0 * double(i + 1);
+        g.SetValues(values, true);
+        legend.Update();
+        // A click on the heading sorts ascending; a second one descending,
+        // so a case starts from the first click of a fresh pair.
+        Q_EMIT legend.header()->sectionClicked(1);
+        Q_EMIT legend.header()->sectionClicked(0);
+        QStringList names;
+        for (int i = 0; i < legend.topLevelItemCount(); ++i)
+            names << legend.topLevelItem(i)->text(0);
+        EXPECT_EQ(names, row.expected);
+    }
+    QLocale::setDefault(saved);
 }

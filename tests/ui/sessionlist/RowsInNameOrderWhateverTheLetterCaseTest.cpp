@@ -71,3 +71,65 @@ TEST_F(RowsInNameOrderWhateverTheLetterCase, SessionLinesByText) {
         EXPECT_EQ(notes, row.notes);
     }
 }
+
+// Cases C6 to C9: subtotal rows and session lines read in the order of the
+// user's language, as the menus and managers list the same names: "Äpfel"
+// with the A's in German and not after "Zebra", "Ål" and "Öl" after "Zink"
+// in Swedish, "élodie" with the E's in French, case twins side by side.
+TEST_F(RowsInNameOrderWhateverTheLetterCase, RowsInTheOrderOfTheUsersLanguage) {
+    const struct {
+        const char* id;
+        const char* locale;
+        // As made, one category, client, member and note each; the number each
+        // name is given after it keeps case twins apart, in the order made.
+        QStringList names;
+        QStringList expected;  // as read in that language
+    } cases[] = {
+        {"C6 de_DE", "de_DE",
+         {QStringLiteral("Zebra"), QStringLiteral("Äpfel"), QStringLiteral("Birne")},
+         {QStringLiteral("Äpfel"), QStringLiteral("Birne"), QStringLiteral("Zebra")}},
+        {"C7 de_DE twins", "de_DE",
+         {QStringLiteral("Zug"), QStringLiteral("Ärger"), QStringLiteral("Apfel"), QStringLiteral("apfel")},
+         {QStringLiteral("Apfel"), QStringLiteral("apfel"), QStringLiteral("Ärger"), QStringLiteral("Zug")}},
+        {"C8 sv_SE", "sv_SE",
+         {QStringLiteral("Öl"), QStringLiteral("Zink"), QStringLiteral("Ål"), QStringLiteral("Ärt")},
+         {QStringLiteral("Zink"), QStringLiteral("Ål"), QStringLiteral("Ärt"), QStringLiteral("Öl")}},
+        {"C9 fr_FR", "fr_FR",
+         {QStringLiteral("Zoé"), QStringLiteral("élodie"), QStringLiteral("Eric"), QStringLiteral("Adam")},
+         {QStringLiteral("Adam"), QStringLiteral("élodie"), QStringLiteral("Eric"), QStringLiteral("Zoé")}},
+    };
+    const ColumnList& c = *list->ColumnList;
+    int made = 0;
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.id);
+        QLocale::setDefault(QLocale(QString::fromLatin1(row.locale)));
+        std::vector<std::shared_ptr<Session>> sessions;
+        for (const QString& name : row.names) {
+            // A tag keeps the records of one case apart from the others'.
+            const QString tag = QStringLiteral(" %1").arg(++made);
+            auto p = newProject(QStringLiteral("p") + tag);
+            p->SetClient(app->ClientKeeper->CreateClient(name + tag));
+            auto member = cEmployee::makeLocal(name + tag, QStringLiteral("m") + tag);
+            ASSERT_TRUE(app->EmployeeKeeper->AddEmployee(member));
+            sessions.push_back(sessionAt(p, 2026, 3, 2, 9, 600, name + tag, newCategory(name + tag, Currency()), member));
+        }
+        flush();
+        const auto subtotals = [&](int kind) {
+            QStringList names;
+            for (const QString& line : buildOver(sessions, {2, kind}, false))
+                if (line.startsWith(QStringLiteral("S1 k%1 ").arg(kind)))
+                    names << line.section(QStringLiteral(" | "), 0, 0).section(QLatin1Char(' '), 2).section(
+                                 QLatin1Char(' '), 0, 0);
+            return names;
+        };
+        EXPECT_EQ(subtotals(3), row.expected) << "by category";
+        EXPECT_EQ(subtotals(12), row.expected) << "by client";
+        EXPECT_EQ(subtotals(7), row.expected) << "by team member";
+        view().SortColumnDetails = c.Comment;
+        QStringList notes;
+        for (const QString& line : buildOver(sessions, {2}, true))
+            if (line.startsWith(QStringLiteral("D")))
+                notes << line.section(QStringLiteral(" | "), 3).section(QLatin1Char(' '), 0, 0);
+        EXPECT_EQ(notes, row.expected) << "session lines by notes";
+    }
+}
