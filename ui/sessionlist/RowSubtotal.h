@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/App.h"
+#include "core/text/NameOrder.h"
 #include "model/money/Currency.h"
 #include "ui/sessionlist/KeptSums.h"
 #include "ui/sessionlist/OrderedHash.h"
@@ -270,10 +271,11 @@ private:
         QString text;
         int64_t number = 0;
         int64_t tie = 0;
-        // Texts as a person reads them, whatever the letter case; texts
-        // equal but for it, capitals first, after the start.
+        // Texts as a reader of the user's language reads them, whatever the
+        // letter case ("Äpfel" with the A's); texts equal but for it,
+        // capitals first, after the start.
         bool operator<(const DetailKey& other) const {
-            if (const int c = text.compare(other.text, Qt::CaseInsensitive))
+            if (const int c = CompareNamesAsRead(text, other.text))
                 return c < 0;
             if (number != other.number)
                 return number < other.number;

@@ -35,22 +35,6 @@ bool keyLess(const QString& a, const QString& b) {
         return c < 0;
     return a < b;
 }
-// The keys of session lines: their text read as above, then their number and
-// their start, so that a line is placed among others in the order a whole
-// sort gives.
-template <class Key>
-    requires requires(const Key& k) {
-        k.text;
-        k.number;
-        k.tie;
-    }
-bool keyLess(const Key& a, const Key& b) {
-    if (const int c = CompareNamesAsRead(a.text, b.text))
-        return c < 0;
-    if (a.number != b.number)
-        return a.number < b.number;
-    return a.tie != b.tie ? a.tie < b.tie : a.text < b.text;
-}
 
 // Sorts the rows by their keys, ascending; equal keys keep their order.
 template <class Row, class Key>
@@ -206,7 +190,7 @@ void RowSubtotal::mergeIntoSessionRows(const std::vector<std::shared_ptr<RowData
     std::vector<DetailKey> madeKeys = placeAllBy(made, sort);
     std::vector<std::shared_ptr<RowData>> joining = made;
     sortByKeys(joining, madeKeys);
-    std::sort(madeKeys.begin(), madeKeys.end(), [](const auto& a, const auto& b) { return keyLess(a, b); });
+    std::sort(madeKeys.begin(), madeKeys.end());
     RowLineIndex::Rows& rows = mLines.settled();
     std::vector<std::shared_ptr<RowData>> merged;
     merged.reserve(rows.size() + joining.size());
