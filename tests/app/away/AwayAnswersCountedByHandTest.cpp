@@ -1,0 +1,273 @@
+// The away answers against minutes counted by hand, over the nights and
+// events that move a wall clock or hold the poll back: midnight with a pause
+// before it, both clock-change nights, a sleep inside the absence, a pause
+// through one absence and a second one after the resume, and a window left
+// open through a sleep or a second absence.
+#include "tests/app/away/AwayFixture.h"
+
+#include "core/changes/DataToFromSync.h"
+#include "core/utils/UtilsDates.h"
+#include "model/employee/cEmployee.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "sync/cloud/DravikBase.h"
+#include "tests/support/LocalTimeText.h"
+#include "tests/support/ScopedTZ.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+enum class Answer { Subtract, Move, Keep };
+
+// What happens after the timer starts, in order.
+struct Step {
+    enum Kind { Work, Pause, Resume, Away, Sleep } kind;
+    qint64 seconds = 0;
+};
+
+}  // namespace
+
+class AwayAnswersCountedByHand : public AwayFixture {
+public:
+    // The machine sleeps that long, the user still away after the wake for
+    // `after` seconds, then back.
+    void sleepAway(qint64 seconds, qint64 after) {
+        keeper().mSleepNotifier->GoingToSleep();
+        advance(double(seconds));
+        tick(0, 0);  // a tick while asleep: held back
+        keeper().mSleepNotifier->WakeUp(double(seconds));
+        tick(double(seconds + after), double(after));
+        tick(0, 0);
+    }
+    void run(const std::shared_ptr<Session>& s, const std::vector<Step>& steps) {
+        for (const Step& step : steps) {
+            switch (step.kind) {
+            case Step::Work: work(step.seconds); break;
+            case Step::Pause: s->Pause(true, true); break;
+            case Step::Resume: s->Resume(true, true); break;
+            case Step::Away: absence(double(step.seconds)); break;
+            case Step::Sleep: sleepAway(step.seconds, 60); break;
+            }
+            deliver();
+        }
+    }
+    void answer(Away_win* w, Answer a, const std::shared_ptr<Project>& to) {
+        switch (a) {
+        case Answer::Subtract:
+            w->SubtractRadio->click();
+            w->OK->click();
+            break;
+        case Answer::Move:
+            w->SetCurrentProject(to);
+            w->OK->click();
+            break;
+        case Answer::Keep: w->pbKeep->click(); break;
+        }
+        deliver();
+    }
+    std::vector<std::shared_ptr<Session>> sessionsOf(const std::shared_ptr<Project>& p) {
+        std::vector<std::shared_ptr<Session>> out;
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            if (!s->Invisible() && s->myProject() == p)
+                out.push_back(s);
+        return out;
+    }
+};
+
+TEST_F(AwayAnswersCountedByHand, EachAnswerTakesTheMinutesThatPassed) {
+    using S = Step;
+    const struct {
+        const char* id;
+        const char* zone;
+        const char* start;  // the timer starts, with nothing stored
+        std::vector<Step> steps;
+        qint64 askedMinutes;  // what the window offers
+        Answer answer;
+        qint64 timedAfter;  // seconds on the timed session after the answer
+        const char* movedStart;  // the moved session's start, "" for none
+        qint64 movedSeconds;
+    } rows[] = {
+        // 60 min run, 10 min paused, 30 min run, away 23:40 to 00:25.
+        {"c01", "Europe/Berlin", "2026-06-10 22:00:00 +02:00",
+         {{S::Work, 3600}, {S::Pause}, {S::Work, 600}, {S::Resume}, {S::Work, 1800}, {S::Away, 2700}},
+         45, Answer::Subtract, 5400, "", 0},
+        {"c04", "Europe/Berlin", "2026-06-10 22:00:00 +02:00",
+         {{S::Work, 3600}, {S::Pause}, {S::Work, 600}, {S::Resume}, {S::Work, 1800}, {S::Away, 2700}},
+         45, Answer::Move, 5400, "2026-06-10 23:40:00 +02:00", 2700},
+        {"c06", "Europe/Berlin", "2026-06-10 22:00:00 +02:00",
+         {{S::Work, 3600}, {S::Pause}, {S::Work, 600}, {S::Resume}, {S::Work, 1800}, {S::Away, 2700}},
+         45, Answer::Keep, 8100, "", 0},
+        // Away from the first 02:30 to the second: an hour.
+        {"c02", "Europe/Berlin", "2026-10-25 01:00:00 +02:00", {{S::Work, 5400}, {S::Away, 3600}},
+         60, Answer::Subtract, 5400, "", 0},
+        {"c05", "Europe/Berlin", "2026-10-25 01:00:00 +02:00", {{S::Work, 5400}, {S::Away, 3600}},
+         60, Answer::Move, 5400, "2026-10-25 02:30:00 +02:00", 3600},
+        // Away 01:50 to 03:10 over the missing hour: twenty minutes.
+        {"c03", "Europe/Berlin", "2026-03-29 01:00:00 +01:00", {{S::Work, 3000}, {S::Away, 1200}},
+         20, Answer::Subtract, 3000, "", 0},
+        {"c03m", "Europe/Berlin", "2026-03-29 01:00:00 +01:00", {{S::Work, 3000}, {S::Away, 1200}},
+         20, Answer::Move, 3000, "2026-03-29 01:50:00 +01:00", 1200},
+        // Active to 10:05, asleep 10:05 to 11:00, back 11:01: 56 minutes.
+        {"c17", "America/New_York", "2026-06-10 10:00:00 -04:00", {{S::Work, 300}, {S::Sleep, 3300}},
+         56, Answer::Subtract, 300, "", 0},
+        {"c17m", "America/New_York", "2026-06-10 10:00:00 -04:00", {{S::Work, 300}, {S::Sleep, 3300}},
+         56, Answer::Move, 300, "2026-06-10 10:05:00 -04:00", 3360},
+        // Paused through a 30-minute absence (nothing asked), resumed, then
+        // 10 min of work and away 11:00 to 11:15.
+        {"c08", "Asia/Kolkata", "2026-06-10 10:00:00 +05:30",
+         {{S::Work, 1200}, {S::Pause}, {S::Away, 1800}, {S::Resume}, {S::Work, 600}, {S::Away, 900}},
+         15, Answer::Subtract, 1800, "", 0},
+        {"c08m", "Asia/Kolkata", "2026-06-10 10:00:00 +05:30",
+         {{S::Work, 1200}, {S::Pause}, {S::Away, 1800}, {S::Resume}, {S::Work, 600}, {S::Away, 900}},
+         15, Answer::Move, 1800, "2026-06-10 11:00:00 +05:30", 900},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        ScopedTZ tz(row.zone);
+        clock->setNow(localTextMs(QString::fromLatin1(row.start)));
+        auto design = project(QStringLiteral("Design %1").arg(QLatin1String(row.id)));
+        auto s = timing(web, 0);
+        deliver();
+        run(s, row.steps);
+        Away_win* w = onlyWindow();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->myMinutes, row.askedMinutes);
+        answer(w, row.answer, design);
+        EXPECT_TRUE(awayWindows().isEmpty());
+        EXPECT_TRUE(s->IsTiming());
+        EXPECT_EQ(s->GetTimeUnrounded(), row.timedAfter);
+        const auto moved = sessionsOf(design);
+        if (*row.movedStart) {
+            ASSERT_EQ(moved.size(), 1u);
+            EXPECT_EQ(localText(moved.front()->TheDate()), QString::fromLatin1(row.movedStart));
+            EXPECT_EQ(moved.front()->GetTimeUnrounded(), row.movedSeconds);
+        } else {
+            EXPECT_TRUE(moved.empty());
+        }
+        s->StopTiming(true, true);
+        deliver();
+        deleteAwayWindows();
+    }
+}
+
+// A window left open counts on through what happens next: a sleep, or the
+// user working a little and leaving again (the count goes on from the first
+// moment away, and the same window comes back to the front).
+TEST_F(AwayAnswersCountedByHand, AnOpenWindowCountsOnThroughASleepOrASecondAbsence) {
+    const struct {
+        const char* id;
+        bool sleep;  // else a second absence
+        qint64 askedMinutes;
+        qint64 timedAfter;
+    } rows[] = {
+        // 30 min run, away 30 min (asked), the window open; asleep 60 min,
+        // a minute still away after the wake: 91 minutes from the first moment.
+        {"c17w", true, 91, 1800},
+        // 30 min run, away 30, the window open; 5 min at work, away 20 more:
+        // 55 minutes.
+        {"c09", false, 55, 1800},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        auto s = timedThenAway(1800, 1800);
+        deliver();
+        Away_win* first = onlyWindow();
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->myMinutes, 30);
+        if (row.sleep) {
+            sleepAway(3600, 60);
+        } else {
+            work(300);
+            absence(1200);
+        }
+        deliver();
+        ASSERT_EQ(onlyWindow(), first);
+        first->Timer1_Action();
+        EXPECT_EQ(first->myMinutes, row.askedMinutes);
+        first->SubtractRadio->click();
+        first->OK->click();
+        deliver();
+        EXPECT_TRUE(awayWindows().isEmpty());
+        // The 30 minutes of work before the first absence are what stays.
+        EXPECT_EQ(s->GetTimeUnrounded(), row.timedAfter);
+        s->StopTiming(true, true);
+        deliver();
+        deleteAwayWindows();
+    }
+}
+
+// c23: the other computer corrects this computer's running timer while the
+// user is away from it (its row sets the time run to two minutes at 10:35,
+// the timer running on). Back at 10:40 the timer holds 7 minutes, so the
+// question can offer no more than those 7: Subtract leaves nothing, and Move
+// books 7 minutes, not the 100 since the session's start at 09:00.
+TEST_F(AwayAnswersCountedByHand, AQuestionNeverOffersMoreThanTheTimerHolds) {
+    const struct {
+        const char* id;
+        Answer answer;
+        qint64 timedAfter;
+        const char* movedStart;
+        qint64 movedSeconds;
+    } rows[] = {
+        {"c23", Answer::Subtract, 0, "", 0},
+        {"c23m", Answer::Move, 0, "2026-06-10 10:33:00 +02:00", 420},
+        {"c23k", Answer::Keep, 420, "", 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        ScopedTZ tz("Europe/Berlin");
+        clock->setNow(localTextMs(QStringLiteral("2026-06-10 09:00:00 +02:00")));
+        auto design = project(QStringLiteral("Design %1").arg(QLatin1String(row.id)));
+        auto s = timing(web, 0);
+        deliver();
+        work(3600);
+        tick(0, 0);
+        tick(2100, 2100);  // 10:35, away
+        {
+            const qint64 at = qint64(Utils::GetUnixTimeFromDate(Date::now()));
+            auto r = std::make_shared<DataToFromSync>(QStringLiteral("Session"), false);
+            r->AddDataPublic("guid", s->UID);
+            r->AddDataPublic("project_guid", web->UID());
+            r->AddDataPublic("employee_guid", app->EmployeeKeeper->GetCurrentEmployee()->GetUID());
+            r->AddDataPublic("date", QString::number(qint64(Utils::GetUnixTimeFromDate(s->TheDate()))));
+            r->AddDataPublic("duration", QStringLiteral("120"));
+            r->AddDataPublic("last_modified", QString::number(at));
+            r->AddDataPublic("notes", QStringLiteral("work"));
+            r->AddDataPublic("expense", QVariant());
+            r->AddDataPublic("rate", QStringLiteral("0"));
+            r->AddDataPublic("billed", QStringLiteral("0"));
+            r->AddDataPublic("timer_start", QString::number(at));
+            r->AddDataPublic("paused", QStringLiteral("0"));
+            auto bus = app->Dravik->MyBroadcaster;
+            bus->AddToQueue(QVariant::fromValue(r), nullptr, QString());
+            bus->ProcessQueue(true);
+            deliver();
+        }
+        ASSERT_TRUE(s->IsTiming());
+        ASSERT_EQ(s->GetTimeUnrounded(), 120);
+        tick(2400, 300);  // 10:40
+        tick(0, 0);       // back
+        deliver();
+        Away_win* w = onlyWindow();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(s->GetTimeUnrounded(), 420);
+        EXPECT_EQ(w->myMinutes, 7);
+        answer(w, row.answer, design);
+        EXPECT_EQ(s->GetTimeUnrounded(), row.timedAfter);
+        const auto moved = sessionsOf(design);
+        if (*row.movedStart) {
+            ASSERT_EQ(moved.size(), 1u);
+            EXPECT_EQ(localText(moved.front()->TheDate()), QString::fromLatin1(row.movedStart));
+            EXPECT_EQ(moved.front()->GetTimeUnrounded(), row.movedSeconds);
+        } else {
+            EXPECT_TRUE(moved.empty());
+        }
+        s->StopTiming(true, true);
+        deliver();
+        deleteAwayWindows();
+    }
+}
