@@ -69,6 +69,38 @@ public:
         }
         deliver();
     }
+    // The other computer's row of the running timer sets its time run to
+    // `seconds` now, the timer running on.
+    void cutThere(const std::shared_ptr<Session>& s, qint64 seconds) {
+        const qint64 at = qint64(Utils::GetUnixTimeFromDate(Date::now()));
+        auto r = std::make_shared<DataToFromSync>(QStringLiteral("Session"), false);
+        r->AddDataPublic("guid", s->UID);
+        r->AddDataPublic("project_guid", s->myProject()->UID());
+        r->AddDataPublic("employee_guid", app->EmployeeKeeper->GetCurrentEmployee()->GetUID());
+        r->AddDataPublic("date", QString::number(qint64(Utils::GetUnixTimeFromDate(s->TheDate()))));
+        r->AddDataPublic("duration", QString::number(seconds));
+        r->AddDataPublic("last_modified", QString::number(at));
+        r->AddDataPublic("notes", QStringLiteral("work"));
+        r->AddDataPublic("expense", QVariant());
+        r->AddDataPublic("rate", QStringLiteral("0"));
+        r->AddDataPublic("billed", QStringLiteral("0"));
+        r->AddDataPublic("timer_start", QString::number(at));
+        r->AddDataPublic("paused", QStringLiteral("0"));
+        auto bus = app->Dravik->MyBroadcaster;
+        bus->AddToQueue(QVariant::fromValue(r), nullptr, QString());
+        bus->ProcessQueue(true);
+        deliver();
+    }
+    void expectMoved(const std::shared_ptr<Project>& p, const char* start, qint64 seconds) {
+        const auto moved = sessionsOf(p);
+        if (*start) {
+            ASSERT_EQ(moved.size(), 1u);
+            EXPECT_EQ(localText(moved.front()->TheDate()), QString::fromLatin1(start));
+            EXPECT_EQ(moved.front()->GetTimeUnrounded(), seconds);
+        } else {
+            EXPECT_TRUE(moved.empty());
+        }
+    }
     std::vector<std::shared_ptr<Session>> sessionsOf(const std::shared_ptr<Project>& p) {
         std::vector<std::shared_ptr<Session>> out;
         for (const auto& s : app->SessionKeeper->GetAllSessions())
@@ -227,26 +259,7 @@ TEST_F(AwayAnswersCountedByHand, AQuestionNeverOffersMoreThanTheTimerHolds) {
         work(3600);
         tick(0, 0);
         tick(2100, 2100);  // 10:35, away
-        {
-            const qint64 at = qint64(Utils::GetUnixTimeFromDate(Date::now()));
-            auto r = std::make_shared<DataToFromSync>(QStringLiteral("Session"), false);
-            r->AddDataPublic("guid", s->UID);
-            r->AddDataPublic("project_guid", web->UID());
-            r->AddDataPublic("employee_guid", app->EmployeeKeeper->GetCurrentEmployee()->GetUID());
-            r->AddDataPublic("date", QString::number(qint64(Utils::GetUnixTimeFromDate(s->TheDate()))));
-            r->AddDataPublic("duration", QStringLiteral("120"));
-            r->AddDataPublic("last_modified", QString::number(at));
-            r->AddDataPublic("notes", QStringLiteral("work"));
-            r->AddDataPublic("expense", QVariant());
-            r->AddDataPublic("rate", QStringLiteral("0"));
-            r->AddDataPublic("billed", QStringLiteral("0"));
-            r->AddDataPublic("timer_start", QString::number(at));
-            r->AddDataPublic("paused", QStringLiteral("0"));
-            auto bus = app->Dravik->MyBroadcaster;
-            bus->AddToQueue(QVariant::fromValue(r), nullptr, QString());
-            bus->ProcessQueue(true);
-            deliver();
-        }
+        cutThere(s, 120);
         ASSERT_TRUE(s->IsTiming());
         ASSERT_EQ(s->GetTimeUnrounded(), 120);
         tick(2400, 300);  // 10:40
@@ -258,14 +271,52 @@ TEST_F(AwayAnswersCountedByHand, AQuestionNeverOffersMoreThanTheTimerHolds) {
         EXPECT_EQ(w->myMinutes, 7);
         answer(w, row.answer, design);
         EXPECT_EQ(s->GetTimeUnrounded(), row.timedAfter);
-        const auto moved = sessionsOf(design);
-        if (*row.movedStart) {
-            ASSERT_EQ(moved.size(), 1u);
-            EXPECT_EQ(localText(moved.front()->TheDate()), QString::fromLatin1(row.movedStart));
-            EXPECT_EQ(moved.front()->GetTimeUnrounded(), row.movedSeconds);
-        } else {
-            EXPECT_TRUE(moved.empty());
-        }
+        expectMoved(design, row.movedStart, row.movedSeconds);
+        s->StopTiming(true, true);
+        deliver();
+        deleteAwayWindows();
+    }
+}
+
+// c24: the same cut arriving while the window is open. Shown at 10:40 for
+// 40 minutes away, the timer cut to two minutes there at 10:41 and the
+// answer at 10:42: the timer holds 3 minutes, and the answer takes or moves
+// those 3, so the hours over both sessions stay what the timer held.
+TEST_F(AwayAnswersCountedByHand, ATimerCutWhileTheWindowIsOpenIsAnsweredForWhatItHolds) {
+    const struct {
+        const char* id;
+        Answer answer;
+        qint64 timedAfter;
+        const char* movedStart;
+        qint64 movedSeconds;
+    } rows[] = {
+        {"c24", Answer::Subtract, 0, "", 0},
+        {"c24m", Answer::Move, 0, "2026-06-10 10:39:00 +02:00", 180},
+        {"c24k", Answer::Keep, 180, "", 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        ScopedTZ tz("Europe/Berlin");
+        clock->setNow(localTextMs(QStringLiteral("2026-06-10 09:00:00 +02:00")));
+        auto design = project(QStringLiteral("Design %1").arg(QLatin1String(row.id)));
+        auto s = timing(web, 0);
+        deliver();
+        work(3600);
+        absence(2400);  // back at 10:40
+        QPointer<Away_win> w = onlyWindow();
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->myMinutes, 40);
+        advance(60);
+        cutThere(s, 120);
+        ASSERT_TRUE(w) << "a timer still running keeps its question";
+        ASSERT_EQ(s->GetTimeUnrounded(), 120);
+        advance(60);
+        w->Timer1_Action();
+        EXPECT_EQ(w->myMinutes, 3);
+        EXPECT_TRUE(w->SubtractRadio->text().contains(QStringLiteral("3 minutes"))) << w->SubtractRadio->text().toStdString();
+        answer(w, row.answer, design);
+        EXPECT_EQ(s->GetTimeUnrounded(), row.timedAfter);
+        expectMoved(design, row.movedStart, row.movedSeconds);
         s->StopTiming(true, true);
         deliver();
         deleteAwayWindows();
