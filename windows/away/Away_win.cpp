@@ -301,7 +301,10 @@ void Away_win::UpdateText() {
     try {
         if (!m_session)
             return;
-        myMinutes = static_cast<int64_t>(std::floor(AwaySeconds() / 60.0));
+        // Never more than the timer holds: its time may have been cut on
+        // another computer since the window showed.
+        const double held = double(std::max<int64_t>(0, m_session->GetTimeUnrounded()));
+        myMinutes = static_cast<int64_t>(std::floor(std::min(AwaySeconds(), held) / 60.0));
         App* app = App::instance();
         const QString words = app && app->TimeFormatter ? app->TimeFormatter->GetVerboseHoursAndMinutes(myMinutes)
                                                         : Number().GetVerboseHoursAndMinutes(myMinutes);
@@ -383,6 +386,10 @@ void Away_win::OK_Action() {
             close();
             return;
         }
+        // A cut that arrived since the last refresh: the minutes the timer
+        // still holds, so that Move books no time the timer didn't have.
+        if (m_session->GetTimeUnrounded() < myMinutes * 60)
+            UpdateText();
         const int64_t seconds = myMinutes * 60;
         if (SubtractRadio->isChecked()) {
             m_applied = true;
@@ -460,6 +467,8 @@ bool Away_win::ReceiveBC(const QVariant& value) {
     const auto session = value.value<std::shared_ptr<Session>>();
     if (session && (!session->IsTiming() || session->IsPaused()))
         close();
+    else if (session && session == m_session)
+        UpdateText();  // its time may have changed (a cut from elsewhere)
     return false;
 }
 
