@@ -9,6 +9,7 @@
 #include "core/utils/UtilsDates.h"
 #include "model/employee/cEmployee.h"
 #include "model/stores/cEmployeeKeeper.h"
+#include "storage/journal/RecoveryJournal.h"
 #include "sync/cloud/DravikBase.h"
 #include "tests/support/LocalTimeText.h"
 #include "tests/support/ScopedTZ.h"
@@ -318,6 +319,122 @@ TEST_F(AwayAnswersCountedByHand, ATimerCutWhileTheWindowIsOpenIsAnsweredForWhatI
         EXPECT_EQ(s->GetTimeUnrounded(), row.timedAfter);
         expectMoved(design, row.movedStart, row.movedSeconds);
         s->StopTiming(true, true);
+        deliver();
+        deleteAwayWindows();
+    }
+}
+
+// c14, c15: the threshold at its edges, read back from the preferences file
+// first, and an absence of just that many seconds (the idle time growing
+// between two polls) asked about or not.
+TEST_F(AwayAnswersCountedByHand, TheThresholdAtItsEdgesAfterThePreferencesAreReadBack) {
+    const struct {
+        const char* id;
+        qint64 ticks;
+        bool warnMe;
+        double away;
+        bool asked;
+    } rows[] = {
+        {"c14 0 ticks, a second: one poll's own second", 0, true, 1, false},
+        {"c14 0 ticks, two seconds", 0, true, 2, true},
+        {"c14 a minute, 60 s", 3600, true, 60, false},
+        {"c14 a minute, 61 s", 3600, true, 61, true},
+        {"c14 default, 300 s", 18000, true, 300, false},
+        {"c14 default, 301 s", 18000, true, 301, true},
+        {"c14 a hair over 300 s, 300 s", 18001, true, 300, false},
+        {"c14 a hair over 300 s, 301 s", 18001, true, 301, true},
+        {"c14 a year, 3 hours", 31622400LL * 60, true, 3 * 3600, false},
+        {"c15 WarnMe off, 2 hours", 18000, false, 7200, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        app->Prefs->WarnIdleTicks = row.ticks;
+        app->Prefs->WarnMe = row.warnMe;
+        ASSERT_TRUE(app->Prefs->Write());
+        app->Prefs->WarnIdleTicks = 7;
+        app->Prefs->WarnMe = !row.warnMe;
+        app->Prefs->Read();
+        ASSERT_EQ(app->Prefs->WarnIdleTicks.load(), row.ticks);
+        ASSERT_EQ(app->Prefs->WarnMe.load(), row.warnMe);
+        auto s = timing(web, 0);
+        for (int i = 0; i < 30; ++i)
+            tick(0, 1);  // at work, seen by every poll
+        absence(row.away);
+        deliver();
+        EXPECT_EQ(awayWindows().size(), row.asked ? 1 : 0);
+        s->StopTiming(true, true);
+        deliver();
+        EXPECT_TRUE(awayWindows().isEmpty());
+        deleteAwayWindows();
+    }
+}
+
+// c19: the program killed with the question open (the timer comes back
+// from the journal at the next start) and started again later the same
+// night, over the autumn change, in another zone or past the missing spring
+// hour: the question counts from the moment the user left, by the time that
+// passed.
+TEST_F(AwayAnswersCountedByHand, AQuestionOpenAtAKillCountsOnOverTheNightAndAZone) {
+    const struct {
+        const char* id;
+        const char* zone;
+        const char* start;  // the timer starts, 20 minutes before the user leaves
+        const char* nextZone;
+        qint64 laterSeconds;  // from the kill to the next start
+        qint64 askedMinutes;
+    } rows[] = {
+        // Leaves 01:50 CEST, shown 02:25 CEST, killed 02:30 CEST; starts
+        // again 02:10 CET: 80 minutes from 01:50 CEST.
+        {"c19 autumn", "Europe/Berlin", "2026-10-25 01:30:00 +02:00", "Europe/Berlin", 2400, 80},
+        // Leaves 10:20 in Berlin, shown 10:55, killed 11:00; starts again in
+        // New York at 05:30 EDT: 70 minutes.
+        {"c19 zone", "Europe/Berlin", "2026-06-10 10:00:00 +02:00", "America/New_York", 1800, 70},
+        // Leaves 01:50 CET, shown 03:25 CEST, killed 03:30; starts again
+        // 03:40: 50 minutes.
+        {"c19 spring", "Europe/Berlin", "2026-03-29 01:30:00 +01:00", "Europe/Berlin", 600, 50},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        TearDown();
+        SetUp();
+        std::optional<ScopedTZ> tz;
+        tz.emplace(row.zone);
+        clock->setNow(localTextMs(QString::fromLatin1(row.start)));
+        auto s = timing(web, 0);
+        const QString uid = s->UID;
+        deliver();
+        work(1200);
+        absence(2100);
+        ASSERT_EQ(awayWindows().size(), 1);
+        work(300);
+        ASSERT_TRUE(app->FileKeeper->Journal()->WriteNow());
+        // Killed: the windows go without their close handling.
+        for (Away_win* w : awayWindows())
+            w->Closed = true;
+        deleteAwayWindows();
+        s.reset();
+        tz.reset();
+        tz.emplace(row.nextZone);
+        advance(double(row.laterSeconds));
+        startNewShell();
+        app->Prefs->Read();
+        app->Prefs->FilePath = FolderItem(dataPath());
+        reinstallKeeper();
+        dialogs.answers = {UserDialogs::Answer::Action};  // the timer goes on timing
+        ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+        deliver();
+        auto again = app->SessionKeeper->GetSession(uid);
+        ASSERT_TRUE(again);
+        ASSERT_TRUE(again->IsTiming());
+        Away_win* w = onlyWindow();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->myMinutes, row.askedMinutes);
+        EXPECT_EQ(again->GetTimeUnrounded(), 1200 + row.askedMinutes * 60);
+        w->SubtractRadio->click();
+        w->OK->click();
+        deliver();
+        EXPECT_EQ(again->GetTimeUnrounded(), 1200);
+        again->StopTiming(true, true);
         deliver();
         deleteAwayWindows();
     }
