@@ -439,3 +439,46 @@ TEST_F(AwayAnswersCountedByHand, AQuestionOpenAtAKillCountsOnOverTheNightAndAZon
         deleteAwayWindows();
     }
 }
+
+// c13: two timers through one absence (10:00 to 10:40), one of them cut to
+// two minutes on the other computer at 10:35: each window asks for its own
+// timer (7 and 40 minutes), and the moment kept for a restart is still
+// 10:00, the moment the user left.
+TEST_F(AwayAnswersCountedByHand, OfTwoTimersACutOneShortensOnlyItsOwnQuestion) {
+    for (const bool cutFirst : {true, false}) {
+        SCOPED_TRACE(cutFirst ? "c13 the first timer cut" : "c13 the second timer cut");
+        TearDown();
+        SetUp();
+        ScopedTZ tz("Europe/Berlin");
+        clock->setNow(localTextMs(QStringLiteral("2026-06-10 09:00:00 +02:00")));
+        auto a = timing(web, 0);
+        auto b = timing(project(QStringLiteral("Docs")), 0);
+        const auto cut = cutFirst ? a : b;
+        const auto whole = cutFirst ? b : a;
+        deliver();
+        work(3600);
+        tick(0, 0);
+        tick(2100, 2100);  // 10:35
+        cutThere(cut, 120);
+        tick(2400, 300);  // 10:40
+        tick(0, 0);
+        deliver();
+        ASSERT_EQ(awayWindows().size(), 2);
+        for (Away_win* w : awayWindows())
+            EXPECT_EQ(w->myMinutes, w->mySession() == cut ? 7 : 40);
+        const auto kept = app->Prefs->DateWentIdle();
+        ASSERT_TRUE(kept.has_value());
+        EXPECT_EQ(qint64(kept->UnixSeconds()) * 1000, localTextMs(QStringLiteral("2026-06-10 10:00:00 +02:00")));
+        for (Away_win* w : awayWindows()) {
+            w->SubtractRadio->click();
+            w->OK->click();
+        }
+        deliver();
+        EXPECT_EQ(cut->GetTimeUnrounded(), 0);
+        EXPECT_EQ(whole->GetTimeUnrounded(), 3600);
+        a->StopTiming(true, true);
+        b->StopTiming(true, true);
+        deliver();
+        deleteAwayWindows();
+    }
+}
