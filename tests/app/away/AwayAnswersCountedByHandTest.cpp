@@ -1,8 +1,10 @@
 // The away answers against minutes counted by hand, over the nights and
 // events that move a wall clock or hold the poll back: midnight with a pause
 // before it, both clock-change nights, a sleep inside the absence, a pause
-// through one absence and a second one after the resume, and a window left
-// open through a sleep or a second absence.
+// through one absence and a second one after the resume, a window left open
+// through a sleep or a second absence, a kill with the question open; the
+// threshold at its edges; and a timer whose time the other computer cut,
+// which is never asked about for more than it holds.
 #include "tests/app/away/AwayFixture.h"
 
 #include "core/changes/DataToFromSync.h"
@@ -173,14 +175,7 @@ TEST_F(AwayAnswersCountedByHand, EachAnswerTakesTheMinutesThatPassed) {
         EXPECT_TRUE(awayWindows().isEmpty());
         EXPECT_TRUE(s->IsTiming());
         EXPECT_EQ(s->GetTimeUnrounded(), row.timedAfter);
-        const auto moved = sessionsOf(design);
-        if (*row.movedStart) {
-            ASSERT_EQ(moved.size(), 1u);
-            EXPECT_EQ(localText(moved.front()->TheDate()), QString::fromLatin1(row.movedStart));
-            EXPECT_EQ(moved.front()->GetTimeUnrounded(), row.movedSeconds);
-        } else {
-            EXPECT_TRUE(moved.empty());
-        }
+        expectMoved(design, row.movedStart, row.movedSeconds);
         s->StopTiming(true, true);
         deliver();
         deleteAwayWindows();
