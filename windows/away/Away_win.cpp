@@ -109,7 +109,12 @@ Away_win::Away_win(const Date& wentIdle, const std::shared_ptr<Session>& session
             Debug::Warning(QStringLiteral("Away window thought we were idle for ") + QString::number(awaySeconds) +
                                QStringLiteral(" but session only has ") + QString::number(timed),
                            3);
-            start = session->TheDate();
+            // The window can offer no more than the timer holds: the time
+            // run counted back from now, or the session's start when that is
+            // later. A session whose time was cut meanwhile (a correction
+            // from another computer, say) starts long before its minutes.
+            const Date heldFrom = Utils::ElapsedFrom(m_dateWindowShown, -static_cast<double>(timed));
+            start = session->TheDate() > heldFrom ? session->TheDate() : heldFrom;
         }
     }
     DateWentIdle = start;
@@ -296,7 +301,10 @@ void Away_win::UpdateText() {
     try {
         if (!m_session)
             return;
-        myMinutes = static_cast<int64_t>(std::floor(AwaySeconds() / 60.0));
+        // Never more than the timer holds: its time may have been cut on
+        // another computer since the window showed.
+        const double held = double(std::max<int64_t>(0, m_session->GetTimeUnrounded()));
+        myMinutes = static_cast<int64_t>(std::floor(std::min(AwaySeconds(), held) / 60.0));
         App* app = App::instance();
         const QString words = app && app->TimeFormatter ? app->TimeFormatter->GetVerboseHoursAndMinutes(myMinutes)
                                                         : Number().GetVerboseHoursAndMinutes(myMinutes);
@@ -378,6 +386,10 @@ void Away_win::OK_Action() {
             close();
             return;
         }
+        // A cut that arrived since the last refresh: the minutes the timer
+        // still holds, so that Move books no time the timer didn't have.
+        if (m_session->GetTimeUnrounded() < myMinutes * 60)
+            UpdateText();
         const int64_t seconds = myMinutes * 60;
         if (SubtractRadio->isChecked()) {
             m_applied = true;
@@ -455,6 +467,8 @@ bool Away_win::ReceiveBC(const QVariant& value) {
     const auto session = value.value<std::shared_ptr<Session>>();
     if (session && (!session->IsTiming() || session->IsPaused()))
         close();
+    else if (session && session == m_session)
+        UpdateText();  // its time may have changed (a cut from elsewhere)
     return false;
 }
 

@@ -34,8 +34,9 @@ class TextAreaWithSpellCheckingAndCopyPasteMenu;
 class Away_win : public BWWindow, public AwayWindowHandle, public ProjectMenuResponder {
     Q_OBJECT
 public:
-    // wentIdle is the window's own copy: it moves to the session's start
-    // when the session has timed for less time than the absence.
+    // wentIdle is the window's own copy: when the session has timed for less
+    // time than the absence it moves up to where the time the session holds
+    // begins (counted back from now, or the session's start if later).
     Away_win(const Date& wentIdle, const std::shared_ptr<Session>& session);
     ~Away_win() override;
     // The idle keeper's maker: makes and shows the window.
