@@ -11,6 +11,7 @@
 
 #include "model/category/Category.h"
 #include "model/project/Project.h"
+#include "model/stores/ProjectKeeper_o.h"
 #include "model/session/Session.h"
 #include "ui/main/BottomMenus.h"
 #include "ui/main/CatChanger_o.h"
@@ -96,7 +97,10 @@ protected:
 // One step of the user's, and what the entry holds after it ("" = not
 // looked at).
 struct Step {
-    enum Kind { NarrowProjects, NarrowCategories, PickProject, PickCategory, DoneAndAddMore, RefreshAll } kind;
+    // Merge: names are the project kept and the one merged into it, as
+    // another window or a sync merges them. Archive: the project archived
+    // elsewhere.
+    enum Kind { NarrowProjects, NarrowCategories, PickProject, PickCategory, DoneAndAddMore, RefreshAll, Merge, Archive } kind;
     QStringList names;
     QString project;
     QString category;
@@ -149,6 +153,32 @@ const NarrowingRow kNarrowingRows[] = {
       {Step::PickCategory, {kReview}, {}, kReview},
       {Step::DoneAndAddMore, {}, {}, kReview},
       {Step::RefreshAll, {}, {}, kReview}}},
+    // The narrowed project merged away: its successor is the same
+    // narrowing, the user's pick stands.
+    {"c09a",
+     {{Step::NarrowProjects, {kDesign}, kDesign, {}},
+      {Step::PickProject, {kBuild}, kBuild, {}},
+      {Step::Merge, {kAudit, kDesign}, kBuild, {}},
+      {Step::RefreshAll, {}, kBuild, {}}}},
+    // The picked project merged away: the entry goes with it to its
+    // successor, not back to the narrowed project.
+    {"c09b",
+     {{Step::NarrowProjects, {kDesign}, kDesign, {}},
+      {Step::PickProject, {kBuild}, kBuild, {}},
+      {Step::Merge, {kAudit, kBuild}, kAudit, {}},
+      {Step::RefreshAll, {}, kAudit, {}}}},
+    // The entry's own project merged while the list is narrowed to it: the
+    // entry follows to the successor.
+    {"c09c",
+     {{Step::NarrowProjects, {kDesign}, kDesign, {}},
+      {Step::Merge, {kAudit, kDesign}, kAudit, {}},
+      {Step::RefreshAll, {}, kAudit, {}}}},
+    // The picked project archived elsewhere: the entry keeps it.
+    {"c10",
+     {{Step::NarrowProjects, {kDesign}, kDesign, {}},
+      {Step::PickProject, {kBuild}, kBuild, {}},
+      {Step::Archive, {kBuild}, kBuild, {}},
+      {Step::RefreshAll, {}, kBuild, {}}}},
     // The project narrowing moves: the category narrowing chooses again.
     {"c07",
      {{Step::NarrowProjects, {kDesign}, kDesign, {}},
@@ -175,6 +205,17 @@ TEST_P(NarrowingWhileTyping, TheEntryHoldsWhatTheUserChoseLast) {
             break;
         case Step::RefreshAll:
             app->UpdateAllWindows();
+            settle();
+            break;
+        case Step::Merge:
+            app->ProjectKeeper->MergeProjects(app->ProjectKeeper->FindProject(step.names.value(0)),
+                                              app->ProjectKeeper->FindProject(step.names.value(1)));
+            flush();
+            settle();
+            break;
+        case Step::Archive:
+            app->ProjectKeeper->FindProject(step.names.value(0))->SetArchived(true);
+            flush();
             settle();
             break;
         }
@@ -207,6 +248,87 @@ TEST_F(AnEntryBesideTheList, TwoWindowsKeepTheirOwnEntries) {
     settle();
     EXPECT_EQ(entryProject(window), "Build");
     EXPECT_EQ(entryProject(other), "Internal");
+}
+
+// c23: the list narrowed to the client Zeta, whose one project is Audit: the
+// entry takes Audit. A sync gives Zeta a second project (two: nothing
+// chosen), the user picks Build, and a later sync moves the new project to
+// Acme, leaving Zeta one project again: the user narrowed nothing anew, the
+// pick stands.
+TEST_F(AnEntryBesideTheList, AClientLeftWithOneProjectBySyncsChoosesNothing) {
+    ASSERT_NO_FATAL_FAILURE(open(5));
+    ASSERT_NO_FATAL_FAILURE(openAdd(window));
+    BottomMenus* b = bar(window);
+    PopupChoices::tick(b, b->Popup1, QStringList{QStringLiteral("Zeta")});
+    settle();
+    EXPECT_EQ(entryProject(window), "Audit");
+    auto later = projectOf(QStringLiteral("Ledger"), zeta);
+    flush();
+    app->UpdateAllWindows();
+    settle();
+    EXPECT_EQ(entryProject(window), "Audit");
+    ASSERT_NO_FATAL_FAILURE(pickProject(window, kBuild));
+    later->SetClient(acme);
+    flush();
+    app->UpdateAllWindows();
+    settle();
+    EXPECT_EQ(entryProject(window), "Build");
+}
+
+// c21: the window closed (as at a quit) with an entry typed beside a list
+// narrowed to Design, after the user picked Build: the entry is kept as
+// typed, in Build.
+TEST_F(AnEntryBesideTheList, AnEntryKeptAtTheCloseIsInTheProjectThePersonPicked) {
+    ASSERT_NO_FATAL_FAILURE(open(5));
+    ASSERT_NO_FATAL_FAILURE(openAdd(window));
+    narrow(window, true, {kDesign});
+    ASSERT_NO_FATAL_FAILURE(pickProject(window, kBuild));
+    ASSERT_NO_FATAL_FAILURE(pickCategory(window, kReview));
+    auto entry = window->CurrentSession();
+    entry->SetTime(5400);
+    entry->SetComment(QStringLiteral("closing"));
+    window->close();
+    settle();
+    EXPECT_FALSE(entry->Deleted());
+    EXPECT_FALSE(entry->Invisible());
+    ASSERT_TRUE(entry->myProject());
+    EXPECT_EQ(entry->myProject()->Name(), kBuild);
+    ASSERT_TRUE(entry->TheCategory());
+    EXPECT_EQ(entry->TheCategory()->Name(), kReview);
+    EXPECT_EQ(entry->DurationNotIncludingRunningTimer(), 5400);
+}
+
+// c22: a length typed into the add area's duration field and not yet left
+// when the window closes (a quit closes it the same way): with the window
+// still in front, and after another window came to the front. The entry is
+// kept with that length.
+TEST_F(AnEntryBesideTheList, ALengthTypedAndNotYetLeftIsKeptByTheClose) {
+    for (const bool otherInFront : {false, true}) {
+        SCOPED_TRACE(otherInFront ? "another window in front" : "in front");
+        ASSERT_NO_FATAL_FAILURE(open(5));
+        ASSERT_NO_FATAL_FAILURE(openAdd(window));
+        auto* editor = window->ControlAs<MainDurationEditing>(QStringLiteral("tfDurationEditing"));
+        ASSERT_NE(editor, nullptr);
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        editor->setFocus();
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("1:30"));
+        QWidget other;
+        if (otherInFront) {
+            other.show();
+            QApplication::setActiveWindow(&other);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+            settle();
+        }
+        auto entry = window->CurrentSession();
+        window->close();
+        settle();
+        EXPECT_FALSE(entry->Deleted());
+        EXPECT_FALSE(entry->Invisible());
+        EXPECT_EQ(entry->DurationNotIncludingRunningTimer(), 5400);
+        delete window.data();
+    }
 }
 
 // c05: "design" beside "Design": the list narrowed to the lower-case one
