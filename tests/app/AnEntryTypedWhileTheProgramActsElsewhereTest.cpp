@@ -22,35 +22,44 @@ protected:
     }
 };
 
-// c19: quick start of another project while an entry of Design is typed in
-// the add area: the entry (1 hour, "keep me") is kept in Design, also in the
-// file the next run reads, and the chosen project times.
+// c19: quick start while an entry of Design is typed in the add area, of
+// another project and of Design itself: the entry (1 hour, "keep me") is
+// kept in Design, also in the file the next run reads, and the chosen
+// project times in a session of its own.
 TEST_F(AnEntryWhileTheProgramActs, AQuickStartKeepsTheEntryBeingTyped) {
-    ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
-    auto web = std::make_shared<Project>(QStringLiteral("Web"), QString());
-    app->ProjectKeeper->AddNewProject(web, true, false);
-    MainWindow* w = nullptr;
-    ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
-    w->IdlePanel()->AddSession();
-    ASSERT_TRUE(w->TheUIState()->MainAreaShowingAdd());
-    auto entry = w->CurrentSession();
-    ASSERT_TRUE(entry);
-    entry->SetTime(3600);
-    entry->SetComment(QStringLiteral("keep me"));
-    const QString uid = entry->UID;
-    app->QuickStartProject(web);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(keptIn(design, QStringLiteral("keep me"), 3600), 1);
-    bool webTimes = false;
-    for (const auto& s : web->GetAllSessions())
-        webTimes = webTimes || s->IsTiming();
-    EXPECT_TRUE(webTimes);
-    for (MainWindow* m : mainWindows())
-        m->StopTiming(nullptr);
-    auto again = readBackDesignSession(uid);
-    ASSERT_TRUE(again) << "the typed entry did not reach the data file";
-    EXPECT_EQ(again->DurationNotIncludingRunningTimer(), 3600);
-    EXPECT_EQ(again->Comment(), QStringLiteral("keep me"));
+    for (const bool sameProject : {false, true}) {
+        SCOPED_TRACE(sameProject ? "quick start of Design" : "quick start of Web");
+        ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+        auto web = std::make_shared<Project>(QStringLiteral("Web"), QString());
+        app->ProjectKeeper->AddNewProject(web, true, false);
+        const auto started = sameProject ? design : web;
+        MainWindow* w = nullptr;
+        ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
+        w->IdlePanel()->AddSession();
+        ASSERT_TRUE(w->TheUIState()->MainAreaShowingAdd());
+        auto entry = w->CurrentSession();
+        ASSERT_TRUE(entry);
+        entry->SetTime(3600);
+        entry->SetComment(QStringLiteral("keep me"));
+        const QString uid = entry->UID;
+        app->QuickStartProject(started);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(keptIn(design, QStringLiteral("keep me"), 3600), 1);
+        std::shared_ptr<Session> timing;
+        for (const auto& s : started->GetAllSessions())
+            if (s->IsTiming())
+                timing = s;
+        ASSERT_TRUE(timing) << "the chosen project does not time";
+        EXPECT_NE(timing->UID, uid) << "the timer took over the typed entry";
+        for (MainWindow* m : mainWindows())
+            m->StopTiming(nullptr);
+        auto again = readBackDesignSession(uid);
+        ASSERT_TRUE(again) << "the typed entry did not reach the data file";
+        EXPECT_EQ(again->DurationNotIncludingRunningTimer(), 3600);
+        EXPECT_EQ(again->Comment(), QStringLiteral("keep me"));
+        closeWindows();
+        File::CloseWithoutSaving(false);
+    }
 }
 
 // c18: a window timing "Web" when another person's file (project "Kappa")

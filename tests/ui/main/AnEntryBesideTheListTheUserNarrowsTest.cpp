@@ -100,7 +100,10 @@ struct Step {
     // Merge: names are the project kept and the one merged into it, as
     // another window or a sync merges them. Archive: the project archived
     // elsewhere.
-    enum Kind { NarrowProjects, NarrowCategories, PickProject, PickCategory, DoneAndAddMore, RefreshAll, Merge, Archive } kind;
+    // Rename: the project of the first name given the second, elsewhere.
+    enum Kind {
+        NarrowProjects, NarrowCategories, PickProject, PickCategory, DoneAndAddMore, RefreshAll, Merge, Archive, Rename
+    } kind;
     QStringList names;
     QString project;
     QString category;
@@ -173,6 +176,21 @@ const NarrowingRow kNarrowingRows[] = {
      {{Step::NarrowProjects, {kDesign}, kDesign, {}},
       {Step::Merge, {kAudit, kDesign}, kAudit, {}},
       {Step::RefreshAll, {}, kAudit, {}}}},
+    // The picked project merged twice over: the entry follows to the end of
+    // the chain.
+    {"c09d",
+     {{Step::NarrowProjects, {kDesign}, kDesign, {}},
+      {Step::PickProject, {kBuild}, kBuild, {}},
+      {Step::Merge, {kAudit, kBuild}, kAudit, {}},
+      {Step::Merge, {QStringLiteral("Internal"), kAudit}, QStringLiteral("Internal"), {}},
+      {Step::RefreshAll, {}, QStringLiteral("Internal"), {}}}},
+    // The narrowed project renamed in letter case elsewhere: the same
+    // narrowing, the pick stands.
+    {"c09e",
+     {{Step::NarrowProjects, {kDesign}, kDesign, {}},
+      {Step::PickProject, {kBuild}, kBuild, {}},
+      {Step::Rename, {kDesign, QStringLiteral("DESIGN")}, kBuild, {}},
+      {Step::RefreshAll, {}, kBuild, {}}}},
     // The picked project archived elsewhere: the entry keeps it.
     {"c10",
      {{Step::NarrowProjects, {kDesign}, kDesign, {}},
@@ -210,6 +228,12 @@ TEST_P(NarrowingWhileTyping, TheEntryHoldsWhatTheUserChoseLast) {
         case Step::Merge:
             app->ProjectKeeper->MergeProjects(app->ProjectKeeper->FindProject(step.names.value(0)),
                                               app->ProjectKeeper->FindProject(step.names.value(1)));
+            flush();
+            settle();
+            break;
+        case Step::Rename:
+            ASSERT_TRUE(app->ProjectKeeper->RenameProject(app->ProjectKeeper->FindProject(step.names.value(0)),
+                                                          step.names.value(1)));
             flush();
             settle();
             break;
@@ -327,6 +351,38 @@ TEST_F(AnEntryBesideTheList, ALengthTypedAndNotYetLeftIsKeptByTheClose) {
         EXPECT_FALSE(entry->Deleted());
         EXPECT_FALSE(entry->Invisible());
         EXPECT_EQ(entry->DurationNotIncludingRunningTimer(), 5400);
+        delete window.data();
+    }
+}
+
+// c25: the category picked for the entry being typed is deleted elsewhere
+// (another window, a sync): with a replacement the entry takes it, and Done
+// bills the replacement's rate; with none the entry is left with "No
+// Category", never with the deleted one.
+TEST_F(AnEntryBesideTheList, AnEntrysCategoryDeletedElsewhereGivesWayToWhatReplacesIt) {
+    writing->SetRawRate(Currency::fromUnits(80));
+    review->SetRawRate(Currency::fromUnits(50));
+    for (const bool replaced : {true, false}) {
+        SCOPED_TRACE(replaced ? "replaced by Writing" : "no replacement");
+        auto gone = newCategory(QStringLiteral("Gone"), Currency::fromUnits(120));
+        flush();
+        ASSERT_NO_FATAL_FAILURE(open(5));
+        ASSERT_NO_FATAL_FAILURE(openAdd(window));
+        ASSERT_NO_FATAL_FAILURE(pickCategory(window, QStringLiteral("Gone")));
+        auto entry = window->CurrentSession();
+        entry->SetTime(3600);
+        ASSERT_TRUE(app->CatKeeper->DeleteCategory(gone, replaced ? writing : nullptr));
+        flush();
+        app->UpdateAllWindows();
+        settle();
+        window->bDone_ButtonPushed();
+        settle();
+        EXPECT_FALSE(entry->Invisible());
+        ASSERT_TRUE(entry->TheCategory());
+        EXPECT_FALSE(entry->TheCategory()->Deleted());
+        EXPECT_EQ(entry->TheCategory()->Name(), replaced ? kWriting : QStringLiteral("No Category"));
+        if (replaced)
+            EXPECT_EQ(entry->Rate().raw(), Currency::fromUnits(80).raw());
         delete window.data();
     }
 }
