@@ -276,27 +276,34 @@ TEST_F(AnEntryBesideTheList, TwoWindowsKeepTheirOwnEntries) {
 
 // c23: the list narrowed to the client Zeta, whose one project is Audit: the
 // entry takes Audit. A sync gives Zeta a second project (two: nothing
-// chosen), the user picks Build, and a later sync moves the new project to
-// Acme, leaving Zeta one project again: the user narrowed nothing anew, the
-// pick stands.
+// chosen), the user picks Build, and a later sync takes the new project out
+// of Zeta again (moved to Acme, or archived), leaving Zeta one project: the
+// user narrowed nothing anew, the pick stands.
 TEST_F(AnEntryBesideTheList, AClientLeftWithOneProjectBySyncsChoosesNothing) {
-    ASSERT_NO_FATAL_FAILURE(open(5));
-    ASSERT_NO_FATAL_FAILURE(openAdd(window));
-    BottomMenus* b = bar(window);
-    PopupChoices::tick(b, b->Popup1, QStringList{QStringLiteral("Zeta")});
-    settle();
-    EXPECT_EQ(entryProject(window), "Audit");
-    auto later = projectOf(QStringLiteral("Ledger"), zeta);
-    flush();
-    app->UpdateAllWindows();
-    settle();
-    EXPECT_EQ(entryProject(window), "Audit");
-    ASSERT_NO_FATAL_FAILURE(pickProject(window, kBuild));
-    later->SetClient(acme);
-    flush();
-    app->UpdateAllWindows();
-    settle();
-    EXPECT_EQ(entryProject(window), "Build");
+    for (const bool archived : {false, true}) {
+        SCOPED_TRACE(archived ? "archived" : "given to Acme");
+        ASSERT_NO_FATAL_FAILURE(open(5));
+        ASSERT_NO_FATAL_FAILURE(openAdd(window));
+        BottomMenus* b = bar(window);
+        PopupChoices::tick(b, b->Popup1, QStringList{QStringLiteral("Zeta")});
+        settle();
+        EXPECT_EQ(entryProject(window), "Audit");
+        auto later = projectOf(archived ? QStringLiteral("Ledger") : QStringLiteral("Journal"), zeta);
+        flush();
+        app->UpdateAllWindows();
+        settle();
+        EXPECT_EQ(entryProject(window), "Audit");
+        ASSERT_NO_FATAL_FAILURE(pickProject(window, kBuild));
+        if (archived)
+            later->SetArchived(true);
+        else
+            later->SetClient(acme);
+        flush();
+        app->UpdateAllWindows();
+        settle();
+        EXPECT_EQ(entryProject(window), "Build");
+        delete window.data();
+    }
 }
 
 // c21: the window closed (as at a quit) with an entry typed beside a list
