@@ -394,6 +394,72 @@ TEST_F(AnEntryBesideTheList, AnEntrysCategoryDeletedElsewhereGivesWayToWhatRepla
     }
 }
 
+// c26: the same through drill-downs: in the Projects mode's client list the
+// user opens Zeta (one project, Audit: chosen), picks Build, syncs give Zeta
+// a project and archive it again (the pick stands), then the user goes back
+// and opens Zeta once more: a narrowing of the user's, Audit again.
+TEST_F(AnEntryBesideTheList, ADrillDownChoosesOnceAndAgainWhenTheUserOpensItAgain) {
+    auto drillInto = [&](const QString& name) {
+        for (int i = 0; i < list()->RowCount(); ++i)
+            if (list()->IsRowASubtotal(i) && list()->Cell(i, 4).trimmed() == name) {
+                list()->ClickSubtotal(i);
+                settle();
+                return;
+            }
+        ADD_FAILURE() << "no row " << name.toStdString() << ": " << described();
+    };
+    ASSERT_NO_FATAL_FAILURE(open(1));
+    window->TheUIState()->SetMode(3, true);
+    select(2);
+    settle();
+    ASSERT_NO_FATAL_FAILURE(openAdd(window));
+    drillInto(QStringLiteral("Zeta"));
+    EXPECT_EQ(entryProject(window), "Audit");
+    ASSERT_NO_FATAL_FAILURE(pickProject(window, kBuild));
+    auto later = projectOf(QStringLiteral("Ledger"), zeta);
+    flush();
+    app->UpdateAllWindows();
+    settle();
+    EXPECT_EQ(entryProject(window), "Build");
+    later->SetArchived(true);
+    flush();
+    app->UpdateAllWindows();
+    settle();
+    EXPECT_EQ(entryProject(window), "Build");
+    window->mWindowGoBack();
+    settle();
+    EXPECT_EQ(entryProject(window), "Build");
+    drillInto(QStringLiteral("Zeta"));
+    EXPECT_EQ(entryProject(window), "Audit");
+}
+
+// c22: the Window menu's name of a window whose session times or is paused
+// names the session's project as it is now: renamed elsewhere, or merged
+// into another (once and twice) while the timer runs.
+TEST_F(AnEntryBesideTheList, TheTitleNamesTheTimedProjectAsItIsNow) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(pickProject(window, kBuild));
+    window->StartStop();
+    settle();
+    ASSERT_TRUE(window->Running());
+    EXPECT_EQ(window->GetTitle(), QStringLiteral("Build ...TIMING..."));
+    ASSERT_TRUE(app->ProjectKeeper->RenameProject(build, QStringLiteral("Build & Ship")));
+    flush();
+    settle();
+    EXPECT_EQ(window->GetTitle(), QStringLiteral("Build & Ship ...TIMING..."));
+    app->ProjectKeeper->MergeProjects(audit, build);
+    flush();
+    settle();
+    EXPECT_EQ(window->GetTitle(), QStringLiteral("Audit ...TIMING..."));
+    app->ProjectKeeper->MergeProjects(internal, audit);
+    flush();
+    settle();
+    EXPECT_EQ(window->GetTitle(), QStringLiteral("Internal ...TIMING..."));
+    window->Pause(nullptr);
+    settle();
+    EXPECT_EQ(window->GetTitle(), QStringLiteral("Internal ...PAUSED..."));
+}
+
 // c05: "design" beside "Design": the list narrowed to the lower-case one
 // gives the entry that very project, and the entry is saved there.
 TEST_F(AnEntryBesideTheList, ANarrowingToACaseTwinChoosesTheTwin) {
