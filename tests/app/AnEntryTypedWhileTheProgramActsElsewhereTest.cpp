@@ -67,7 +67,7 @@ TEST_F(AnEntryWhileTheProgramActs, AQuickStartKeepsTheEntryBeingTyped) {
 // entry belongs to the file now open.
 TEST_F(AnEntryWhileTheProgramActs, AfterAnotherFileTheWindowShowsThatFile) {
     const QString other = anotherPersonsFile(dir->path() + QStringLiteral("/Other.bwd"), QStringLiteral("Kappa"), 1800);
-    auto web = loadNewFile();
+    loadNewFile();
     MainWindow* w = app->GetTopWindow();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(waitUntil([&] { return w->TheUIState() && w->TheUIState()->MainAreaShowingNothingTiming(); }));

@@ -1085,7 +1085,8 @@ void MainWindow::SetStateFromUI() {
         if (before.isEmpty())
             return true;
         // The same clients chosen, fewer of their projects: a project went
-        // to another client, which the user did not do by the filter.
+        // to another client or was archived, which the user did not do by
+        // the filter.
         if (!choice.isEmpty() && choice == heldChoice)
             return false;
         for (const QString& uid : before) {

@@ -1,8 +1,10 @@
 // An entry typed into the main window while the user narrows and widens the
-// list beside it, opens a second window, lets the working day turn, starts
-// another project from outside or gives up a second entry: what the entry is
-// made of (project, category, start, length, notes) is what the user chose,
-// and what the user typed stays.
+// list beside it, opens a second window, lets the working day turn or gives
+// up a second entry, and while other windows and syncs merge, rename,
+// archive or move its records: what the entry is made of (project,
+// category, start, length, notes) is what the user chose, and what the user
+// typed stays. Beside it, the running duration and the Window menu's name of
+// a timed window against the clock and the records as they are now.
 
 #include "tests/ui/main/ViewWorld.h"
 #include "tests/ui/main/PopupChoices.h"
