@@ -462,6 +462,43 @@ TEST_F(AnEntryBesideTheList, TheTitleNamesTheTimedProjectAsItIsNow) {
     EXPECT_EQ(window->GetTitle(), QStringLiteral("Internal ...PAUSED..."));
 }
 
+// c27: an expense typed into the add area ("$12.50" in the amount field,
+// not yet left) and then committed with Return, or left open at the
+// window's close: one expense of $12.50 in Design, nothing left behind.
+TEST_F(AnEntryBesideTheList, AnExpenseTypedIsKeptByReturnAndByTheClose) {
+    for (const bool byClose : {false, true}) {
+        SCOPED_TRACE(byClose ? "the window closes" : "Return");
+        ASSERT_NO_FATAL_FAILURE(open(5));
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(window->FileNewExpense_Action());
+        settle();
+        ASSERT_TRUE(window->TheUIState()->MainAreaShowingAdd());
+        auto* editor = window->ControlAs<MainDurationEditing>(QStringLiteral("tfDurationEditing"));
+        ASSERT_NE(editor, nullptr);
+        editor->setFocus();
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("$12.50"));
+        const QString uid = window->CurrentSession()->GetUID();
+        if (byClose)
+            window->close();
+        else
+            QTest::keyClick(editor, Qt::Key_Return);
+        settle();
+        int expenses = 0;
+        for (const auto& s : design->GetAllSessions()) {
+            if (s->Deleted() || s->GetUID() != uid)
+                continue;
+            EXPECT_TRUE(s->IsExpense());
+            EXPECT_FALSE(s->Invisible());
+            EXPECT_EQ(s->ExpenseAmount().raw(), Currency::fromCents(1250).raw());
+            ++expenses;
+        }
+        EXPECT_EQ(expenses, 1);
+        delete window.data();
+    }
+}
+
 // c05: "design" beside "Design": the list narrowed to the lower-case one
 // gives the entry that very project, and the entry is saved there.
 TEST_F(AnEntryBesideTheList, ANarrowingToACaseTwinChoosesTheTwin) {
