@@ -12,6 +12,7 @@
 #include "core/sound/Sounds.h"
 #include "core/utils/UtilsWindows.h"
 #include "model/category/Category.h"
+#include "model/client/Client.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/LiveRecord.h"
@@ -175,6 +176,24 @@ bool followMergedProject(MainWindow& window) {
     return true;
 }
 
+// What the user chose that makes the list's projects, when the projects
+// follow the chosen clients: those clients (and "No Client"). The projects
+// shown then change with the records too (a project given to another
+// client, here or by a sync) while this stays as the user left it. Empty
+// when the projects are a choice of their own.
+QString clientChoiceOf(::ViewData& view) {
+    if (!view.ProjectsFollowClients())
+        return QString();
+    QStringList uids;
+    for (const auto& c : view.Clients())
+        if (c)
+            uids << c->UID();
+    uids.sort();
+    if (view.ShowNoClient())
+        uids << QStringLiteral("(no client)");
+    return QStringLiteral("clients:") + uids.join(QLatin1Char(','));
+}
+
 void takeNarrowingsAsChosen(MainWindow& window) {
     // The next entry opens on the last one's project and category, as its
     // menus show them. A list narrowed to one project or one category has
@@ -188,8 +207,10 @@ void takeNarrowingsAsChosen(MainWindow& window) {
         return;
     const QString session = current->GetUID() + QLatin1Char('\n');
     const auto projects = view->GetProjects();
-    if (projects.size() == 1 && projects.front())
+    if (projects.size() == 1 && projects.front()) {
         window.setProperty("narrowedToProject", session + projects.front()->GetUID());
+        window.setProperty("narrowedToProjectChoice", clientChoiceOf(*view));
+    }
     const auto categories = view->GetCategories();
     if (categories.size() == 1 && categories.front())
         window.setProperty("narrowedToCategory", session + categories.front()->UID());
@@ -1034,11 +1055,16 @@ void MainWindow::SetStateFromUI() {
     // the filter follows a merged record to its successor, and a choice of
     // two whose second was deleted shows the first alone, but the user
     // narrowed nothing anew.
+    // `choice` is what the user chose that makes the records (the clients
+    // whose projects the list follows), empty when the records are the
+    // choice itself.
     auto narrowedAnew = [this](const char* key, const QStringList& records,
-                               const std::function<QString(const QString&)>& liveUID) {
+                               const std::function<QString(const QString&)>& liveUID, const QString& choice) {
         const QString session = mCurrentSession ? mCurrentSession->GetUID() : QString();
         const QString mark = session + QLatin1Char('\n') + records.join(QLatin1Char('\n'));
         const QString held = property(key).toString();
+        const QByteArray choiceKey = QByteArray(key) + "Choice";
+        const QString heldChoice = property(choiceKey.constData()).toString();
         const bool deleted = mCurrentSession && mCurrentSession->Deleted();
         // A list that came to show no record for this entry (the one project
         // of a chosen client archived on the other computer) chooses nothing;
@@ -1047,6 +1073,7 @@ void MainWindow::SetStateFromUI() {
         if (!deleted && records.isEmpty() && held.section(QLatin1Char('\n'), 0, 0) == session && !held.isEmpty())
             return false;
         setProperty(key, mark);
+        setProperty(choiceKey.constData(), choice);
         if (deleted || held.isEmpty())
             return true;
         if (held == mark)
@@ -1057,6 +1084,11 @@ void MainWindow::SetStateFromUI() {
         before.removeAll(QString());
         if (before.isEmpty())
             return true;
+        // The same clients chosen, fewer of their projects: a project went
+        // to another client or was archived, which the user did not do by
+        // the filter.
+        if (!choice.isEmpty() && choice == heldChoice)
+            return false;
         for (const QString& uid : before) {
             const QString now = liveUID(uid);
             if (!now.isEmpty() && now.compare(records.front(), Qt::CaseInsensitive) != 0)
@@ -1076,7 +1108,8 @@ void MainWindow::SetStateFromUI() {
             const auto p = LiveRecord::ProjectOf(uid);
             return p ? p->GetUID() : QString();
         };
-        if (narrowedAnew("narrowedToProject", projectUIDs, liveProject) && projects.size() == 1) {
+        if (narrowedAnew("narrowedToProject", projectUIDs, liveProject, clientChoiceOf(*view)) &&
+            projects.size() == 1) {
             SetCurrentProject(projects.front());
             // A project chosen gives the entry its default category; a list
             // also narrowed to one category chooses that one again.
@@ -1090,7 +1123,7 @@ void MainWindow::SetStateFromUI() {
             const auto c = LiveRecord::CategoryOf(uid);
             return c ? c->UID() : QString();
         };
-        if (narrowedAnew("narrowedToCategory", categoryUIDs, liveCategory) && categories.size() == 1)
+        if (narrowedAnew("narrowedToCategory", categoryUIDs, liveCategory, QString()) && categories.size() == 1)
             SetCurrentCategory(categories.front());
     };
     if (mUIState->MainAreaShowingPlay() && !MainAreaShowingPlay) {
