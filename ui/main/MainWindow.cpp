@@ -66,6 +66,8 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 std::shared_ptr<Project> orDefault(const std::shared_ptr<Project>& project) {
@@ -192,28 +194,6 @@ QString clientChoiceOf(::ViewData& view) {
     if (view.ShowNoClient())
         uids << QStringLiteral("(no client)");
     return QStringLiteral("clients:") + uids.join(QLatin1Char(','));
-}
-
-void takeNarrowingsAsChosen(MainWindow& window) {
-    // The next entry opens on the last one's project and category, as its
-    // menus show them. A list narrowed to one project or one category has
-    // chosen for it by that: a later layout pass (every window refreshed
-    // after a sync, the new day) must not change the entry under the user's
-    // typing, and Done bills what the menus named.
-    UIState* state = window.TheUIState();
-    const auto current = window.CurrentSession();
-    ::ViewData* view = state && state->GetCurrentState() ? state->GetCurrentState()->ViewData() : nullptr;
-    if (!view || !current)
-        return;
-    const QString session = current->GetUID() + QLatin1Char('\n');
-    const auto projects = view->GetProjects();
-    if (projects.size() == 1 && projects.front()) {
-        window.setProperty("narrowedToProject", session + projects.front()->GetUID());
-        window.setProperty("narrowedToProjectChoice", clientChoiceOf(*view));
-    }
-    const auto categories = view->GetCategories();
-    if (categories.size() == 1 && categories.front())
-        window.setProperty("narrowedToCategory", session + categories.front()->UID());
 }
 
 }  // namespace
@@ -918,8 +898,26 @@ void MainWindow::AddAnother() {
         }
         // The new entry's own day (the last one's end may be on another).
         tDate()->SetSession(mCurrentSession);
-        takeNarrowingsAsChosen(*this);
+        takeNarrowingsAsChosen();
     });
+}
+
+void MainWindow::takeNarrowingsAsChosen() {
+    // The next entry opens on the last one's project and category, as its
+    // menus show them. A list narrowed to one project or one category has
+    // chosen for it by that: a later layout pass (every window refreshed
+    // after a sync, the new day) must not change the entry under the user's
+    // typing, and Done bills what the menus named.
+    ::ViewData* view = mUIState && mUIState->GetCurrentState() ? mUIState->GetCurrentState()->ViewData() : nullptr;
+    if (!view || !mCurrentSession)
+        return;
+    const QString session = mCurrentSession->GetUID();
+    const auto projects = view->GetProjects();
+    if (projects.size() == 1 && projects.front())
+        mNarrowedToProject = Narrowing{session, {projects.front()->GetUID()}, clientChoiceOf(*view)};
+    const auto categories = view->GetCategories();
+    if (categories.size() == 1 && categories.front())
+        mNarrowedToCategory = Narrowing{session, {categories.front()->UID()}, QString()};
 }
 
 void MainWindow::keepCategoryOfLastEntry(const std::shared_ptr<Project>& project,
@@ -1058,38 +1056,35 @@ void MainWindow::SetStateFromUI() {
     // `choice` is what the user chose that makes the records (the clients
     // whose projects the list follows), empty when the records are the
     // choice itself.
-    auto narrowedAnew = [this](const char* key, const QStringList& records,
+    auto narrowedAnew = [this](std::optional<Narrowing>& held, const QStringList& records,
                                const std::function<QString(const QString&)>& liveUID, const QString& choice) {
         const QString session = mCurrentSession ? mCurrentSession->GetUID() : QString();
-        const QString mark = session + QLatin1Char('\n') + records.join(QLatin1Char('\n'));
-        const QString held = property(key).toString();
-        const QByteArray choiceKey = QByteArray(key) + "Choice";
-        const QString heldChoice = property(choiceKey.constData()).toString();
         const bool deleted = mCurrentSession && mCurrentSession->Deleted();
         // A list that came to show no record for this entry (the one project
         // of a chosen client archived on the other computer) chooses nothing;
         // it keeps the narrowing the entry had, so the record shown again
         // later (unarchived) is the same narrowing, not a new one.
-        if (!deleted && records.isEmpty() && held.section(QLatin1Char('\n'), 0, 0) == session && !held.isEmpty())
+        if (!deleted && records.isEmpty() && held && held->session == session)
             return false;
-        setProperty(key, mark);
-        setProperty(choiceKey.constData(), choice);
-        if (deleted || held.isEmpty())
+        const std::optional<Narrowing> before = std::exchange(held, Narrowing{session, records, choice});
+        if (deleted || !before)
             return true;
-        if (held == mark)
+        if (before->session != session)
+            return true;
+        if (before->records == records)
             return false;
-        QStringList before = held.split(QLatin1Char('\n'));
-        if (before.takeFirst() != session || records.size() != 1 || records.front().isEmpty())
+        if (records.size() != 1 || records.front().isEmpty())
             return true;
-        before.removeAll(QString());
-        if (before.isEmpty())
+        QStringList was = before->records;
+        was.removeAll(QString());
+        if (was.isEmpty())
             return true;
         // The same clients chosen, fewer of their projects: a project went
         // to another client or was archived, which the user did not do by
         // the filter.
-        if (!choice.isEmpty() && choice == heldChoice)
+        if (!choice.isEmpty() && choice == before->choice)
             return false;
-        for (const QString& uid : before) {
+        for (const QString& uid : was) {
             const QString now = liveUID(uid);
             if (!now.isEmpty() && now.compare(records.front(), Qt::CaseInsensitive) != 0)
                 return true;  // a record still there left the narrowing: the user's doing
@@ -1108,12 +1103,12 @@ void MainWindow::SetStateFromUI() {
             const auto p = LiveRecord::ProjectOf(uid);
             return p ? p->GetUID() : QString();
         };
-        if (narrowedAnew("narrowedToProject", projectUIDs, liveProject, clientChoiceOf(*view)) &&
+        if (narrowedAnew(mNarrowedToProject, projectUIDs, liveProject, clientChoiceOf(*view)) &&
             projects.size() == 1) {
             SetCurrentProject(projects.front());
             // A project chosen gives the entry its default category; a list
             // also narrowed to one category chooses that one again.
-            setProperty("narrowedToCategory", QVariant());
+            mNarrowedToCategory.reset();
         }
         const auto categories = view->GetCategories();
         QStringList categoryUIDs;
@@ -1123,7 +1118,7 @@ void MainWindow::SetStateFromUI() {
             const auto c = LiveRecord::CategoryOf(uid);
             return c ? c->UID() : QString();
         };
-        if (narrowedAnew("narrowedToCategory", categoryUIDs, liveCategory, QString()) && categories.size() == 1)
+        if (narrowedAnew(mNarrowedToCategory, categoryUIDs, liveCategory, QString()) && categories.size() == 1)
             SetCurrentCategory(categories.front());
     };
     if (mUIState->MainAreaShowingPlay() && !MainAreaShowingPlay) {

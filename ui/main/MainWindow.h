@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QMap>
 #include <QPointer>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -352,6 +353,21 @@ private:
     // add more") the committed entry's category while it stays in that
     // entry's project.
     void keepCategoryOfLastEntry(const std::shared_ptr<Project>& project, const std::shared_ptr<Category>& category);
+    // The next entry takes the list's one project or category as chosen.
+    void takeNarrowingsAsChosen();
+
+    // What the list showed when it last chose for the entry: the entry's
+    // session, the records shown, and what the user chose that makes them
+    // (the clients whose projects the list follows; empty when the records
+    // are the choice itself). A layout pass chooses for the entry again
+    // only when the narrowing changed by the user's doing.
+    struct Narrowing {
+        QString session;
+        QStringList records;
+        QString choice;
+    };
+    std::optional<Narrowing> mNarrowedToProject;
+    std::optional<Narrowing> mNarrowedToCategory;
 
     QWidget* mContent = nullptr;
     QHash<QString, QObject*> mControls;
