@@ -52,7 +52,8 @@ int textSize(const QPainter& g) {
 // One line, cut with an ellipsis to the width. A plain line that fits is
 // drawn as it is, its width known from the list's measures: cutting lays
 // the text out afresh each time.
-void drawLine(QPainter& g, int x, int y, const QString& text, int width) {
+void drawLine(QPainter& g, int x, int y, const QString& written, int width) {
+    const QString text = SessionBox_o::OnOneLine(written);
     const bool plain = std::none_of(text.begin(), text.end(), [](QChar ch) {
         return ch.unicode() < 0x20 || ch.unicode() == 0x9C || ch.isSurrogate();
     });

@@ -11,9 +11,13 @@ namespace {
 class NotesOfSeveralLinesOnOneRow : public SessionListPaintFixture {
 protected:
     // The notes cell of the kickoff session painted with these notes, the
-    // row not selected.
-    QImage notesCellWith(const QString& notes) {
-        sessions[0]->SetComment(notes);
+    // row not selected; with a name, its project's cell with the project so
+    // named.
+    QImage notesCellWith(const QString& notes, bool projectName = false) {
+        if (projectName)
+            alpha->SetName(notes);
+        else
+            sessions[0]->SetComment(notes);
         deliver(sessions);
         build({}, true);
         list->clearSelection();
@@ -22,7 +26,7 @@ protected:
             if (list->RowSession(i) == sessions[0])
                 row = i;
         EXPECT_GE(row, 0);
-        const int column = int(cols().Comment);
+        const int column = projectName ? int(cols().Project) : int(cols().Comment);
         QImage image = blankCell(240, list->RowHeight());
         QPainter painter(&image);
         list->PaintCell(painter, QRect(0, 0, image.width(), image.height()), row, column);
@@ -54,6 +58,11 @@ TEST_F(NotesOfSeveralLinesOnOneRow, EachLineBreakShowsAsASpace) {
         EXPECT_EQ(notesCellWith(c.notes), spaced);
         EXPECT_EQ(sessions[0]->Comment(), c.notes) << "the notes themselves stay as written";
     }
+
+    // A name of two lines (from another program or a phone) on its row.
+    const QImage spacedName = notesCellWith(QStringLiteral("first second"), true);
+    ASSERT_NE(spacedName, notesCellWith(QStringLiteral("firstsecond"), true));
+    EXPECT_EQ(notesCellWith(QStringLiteral("first\r\nsecond"), true), spacedName) << "c29 a project's name";
 }
 
 }  // namespace
