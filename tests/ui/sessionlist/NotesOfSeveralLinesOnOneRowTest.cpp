@@ -33,6 +33,23 @@ protected:
         painter.end();
         return image;
     }
+    // The category cell of the first subtotal row of a list grouped by
+    // project and category, its category so named.
+    QImage categoryRowWith(const QString& name) {
+        design->SetName(name);
+        deliver(sessions);
+        build({11}, false);
+        int row = -1;
+        for (int i = 0; i < list->ListCount() && row < 0; ++i)
+            if (rowAt<RowSubtotal>(i) && list->Cell(i, int(cols().Category)) == name)
+                row = i;
+        EXPECT_GE(row, 0) << listing(*list).join('\n').toStdString();
+        QImage image = blankCell(240, list->RowHeight());
+        QPainter painter(&image);
+        list->PaintCell(painter, QRect(0, 0, image.width(), image.height()), row, int(cols().Category));
+        painter.end();
+        return image;
+    }
 };
 
 // c29: each kind of line break shows as the space a one-line text has in
@@ -63,6 +80,9 @@ TEST_F(NotesOfSeveralLinesOnOneRow, EachLineBreakShowsAsASpace) {
     const QImage spacedName = notesCellWith(QStringLiteral("first second"), true);
     ASSERT_NE(spacedName, notesCellWith(QStringLiteral("firstsecond"), true));
     EXPECT_EQ(notesCellWith(QStringLiteral("first\r\nsecond"), true), spacedName) << "c29 a project's name";
+    const QImage spacedCategory = categoryRowWith(QStringLiteral("first second"));
+    ASSERT_NE(spacedCategory, categoryRowWith(QStringLiteral("firstsecond")));
+    EXPECT_EQ(categoryRowWith(QStringLiteral("first\nsecond")), spacedCategory) << "c29 a category's row";
 }
 
 }  // namespace
