@@ -8,7 +8,9 @@
 #include "model/money/Number.h"
 #include "tests/support/TypeText.h"
 #include "tests/support/WaitUntil.h"
+#include "model/stores/ProjectKeeper_o.h"
 #include "ui/controls/AdjustMoney_w.h"
+#include "ui/controls/CalendarWindow.h"
 #include "ui/controls/ccMultiLineTextArea.h"
 #include "ui/sessionlist/ColumnList.h"
 #include "ui/sessionlist/RowHighlightList.h"
@@ -221,6 +223,131 @@ TEST_F(PartsOfARowWalkedAndTypedOn, NotesOpenedAndClosedUntouchedKeepEveryCharac
             flush();
             EXPECT_EQ(s->Comment(), c.notes);
         }
+    }
+}
+
+// c30, c31: the project of the row being typed on merged into another
+// (here or by a sync) while its amount's sheet or its notes editor is open:
+// the session lives on in the project kept, and what the user types after
+// the merge is stored on it, with no message that it is gone.
+TEST_F(PartsOfARowWalkedAndTypedOn, WhatIsTypedOnARowWhoseProjectIsMergedMeanwhileIsKept) {
+    struct Case {
+        const char* name;
+        bool notes;  // the notes editor, else the amount's sheet
+    };
+    const Case cases[] = {{"c30 the amount's sheet", false}, {"c31 the notes editor", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        inLocale(QStringLiteral("en_GB"));
+        auto print = newProject(QStringLiteral("Print"));
+        oneRow(false);
+        auto expense = print->AddExpense(Date::fromUnixSeconds(double(kNow - 3600), 0), 0, QStringLiteral("ink"),
+                                         nullptr, Currency::fromUnits(3), Currency(), QString(), true, false,
+                                         nullptr, false, QString(), true);
+        flush();
+        ASSERT_TRUE(waitUntil([&] { settle(); return rowOf(expense) >= 0; }, 3000));
+        const int line = rowOf(expense);
+        list()->clearSelection();
+        list()->SetRowSelected(line, true);
+        settle();
+        list()->ClickedRow = line;
+        QPointer<ccMultiLineTextArea> editor;
+        if (c.notes) {
+            ASSERT_TRUE(list()->EditComments(line, -1));
+            editor = list()->CommentEditingTextArea;
+            ASSERT_TRUE(editor);
+            settle();
+        } else {
+            list()->SetHighlightMoney(line);
+            list()->UserRowHighlight->CurrentHighlight = list()->UserRowHighlight->Money;
+            TypeText(list(), QStringLiteral("1"));
+        }
+
+        app->ProjectKeeper->MergeProjects(design, print);
+        flush();
+        settle();
+
+        if (c.notes) {
+            ASSERT_TRUE(editor) << "the editor closed under the merge";
+            editor->taEdit()->moveCursor(QTextCursor::End);
+            TypeText(editor->taEdit(), QStringLiteral(" and toner"));
+            list()->CloseCommentEditing();
+        } else {
+            AdjustMoney_w* sheet = nullptr;
+            for (auto* open : window->findChildren<AdjustMoney_w*>())
+                if (open->isVisible())
+                    sheet = open;
+            ASSERT_TRUE(sheet) << "the sheet closed under the merge";
+            TypeText(sheet->Total_f, QStringLiteral("2"));
+            sheet->pbOK_Action();
+        }
+        settle();
+        flush();
+        std::shared_ptr<Session> kept;
+        for (const auto& s : design->GetAllSessions())
+            if (!s->Deleted() && s->IsExpense())
+                kept = s;
+        ASSERT_TRUE(kept) << "the expense did not reach the project kept";
+        if (c.notes)
+            EXPECT_EQ(kept->Comment(), QStringLiteral("ink and toner"));
+        else
+            EXPECT_EQ(kept->GetMoney(true, true).toCentsRounded(), 1200);
+        EXPECT_EQ(dialogs.asked, QStringList()) << "a message after the merge";
+        dialogs.asked.clear();
+        closeSheets();
+        list()->HideHighlight();
+    }
+}
+
+// c14: the date of one session highlighted, then that session deleted or
+// undone elsewhere (another window, a sync) so that another session's row
+// takes its line: a key typed then opens no calendar for that other session,
+// and a day picked in whatever calendar opens never moves it.
+TEST_F(PartsOfARowWalkedAndTypedOn, AKeyOnADateWhoseSessionWentMovesNoOtherSession) {
+    struct Case {
+        const char* name;
+        bool deleted;  // else moved after the other session
+    };
+    const Case cases[] = {{"c14 the session deleted elsewhere", true},
+                          {"c14 the session moved after the other elsewhere", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        inLocale(QStringLiteral("en_GB"));
+        auto a = oneRow(false, QStringLiteral("a"));
+        auto b = design->AddSession(Date::fromUnixSeconds(double(kNow - 6 * 3600), 0), 1800, QStringLiteral("b"),
+                                    nullptr, Currency(), Currency(), QString(), true, false, nullptr, false,
+                                    QString(), true, false);
+        flush();
+        ASSERT_TRUE(waitUntil([&] { settle(); return rowOf(a) >= 0 && rowOf(b) >= 0; }, 3000));
+        const qint64 bStart = qint64(b->TheDate().TotalSeconds());
+        const int line = rowOf(a);
+        list()->clearSelection();
+        list()->SetRowSelected(line, true);
+        settle();
+        list()->ClickedRow = line;
+        list()->SetHighlightDate(line);
+        ASSERT_EQ(list()->UserRowHighlight->CurrentHighlight, list()->UserRowHighlight->Date);
+
+        if (c.deleted)
+            a->Delete(false, nullptr, true, false);
+        else
+            a->SetTheDate(Date::fromUnixSeconds(double(kNow - 9 * 3600), 0));
+        flush();
+        settle();
+        TypeText(list(), QStringLiteral("x"));
+        settle();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* calendar = qobject_cast<CalendarWindow*>(w); calendar && calendar->isVisible())
+                calendar->TodayButton_Action();
+        settle();
+        flush();
+        EXPECT_EQ(qint64(b->TheDate().TotalSeconds()), bStart) << "the other session was moved";
+        EXPECT_FALSE(b->Deleted());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<CalendarWindow*>(w))
+                w->close();
+        list()->HideHighlight();
+        settle();
     }
 }
 
