@@ -52,7 +52,8 @@ int textSize(const QPainter& g) {
 // One line, cut with an ellipsis to the width. A plain line that fits is
 // drawn as it is, its width known from the list's measures: cutting lays
 // the text out afresh each time.
-void drawLine(QPainter& g, int x, int y, const QString& text, int width) {
+void drawLine(QPainter& g, int x, int y, const QString& written, int width) {
+    const QString text = SessionBox_o::OnOneLine(written);
     const bool plain = std::none_of(text.begin(), text.end(), [](QChar ch) {
         return ch.unicode() < 0x20 || ch.unicode() == 0x9C || ch.isSurrogate();
     });
@@ -315,7 +316,7 @@ bool RowSubtotal::CellTextPaint(const QString& text, QPainter& g, int column, in
             g.setPen(UIStyles::GetTextColorDarkGrey());
             setTextSize(g, textSize(g) - 4);
             PictureFactory::DrawPicture(isRetina, QStringLiteral("tasks_dark_grey"), g, 0, -1);
-            g.drawText(20, 22, text);
+            g.drawText(20, 22, SessionBox_o::OnOneLine(text));
             return true;
         }
         if (column != c.Project)

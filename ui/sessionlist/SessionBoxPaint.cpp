@@ -167,6 +167,30 @@ bool SessionBox_o::isRetinaWindow() const {
     return window()->devicePixelRatioF() > 1;
 }
 
+// Drawn as it stands, a line break is drawn as nothing, and "first" and
+// "second" of notes written on two lines run into one word.
+QString SessionBox_o::OnOneLine(const QString& text) {
+    const auto isBreak = [](QChar ch) {
+        return ch == QLatin1Char('\n') || ch == QLatin1Char('\r') || ch == QChar::LineSeparator ||
+               ch == QChar::ParagraphSeparator;
+    };
+    if (std::none_of(text.begin(), text.end(), isBreak))
+        return text;
+    QString line;
+    line.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (!isBreak(ch)) {
+            line += ch;
+            continue;
+        }
+        line += QLatin1Char(' ');
+        if (ch == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+    }
+    return line;
+}
+
 void SessionBox_o::PaintCell(QPainter& painter, const QRect& rect, int row, int column) {
     painter.save();
     // The cell's own graphics: origin at its top-left corner, its window the
@@ -178,7 +202,7 @@ void SessionBox_o::PaintCell(QPainter& painter, const QRect& rect, int row, int 
     painter.setPen(palette().color(QPalette::Text));
     Event_CellBackgroundPaint(painter, row, column);
     if (row >= 0 && row < ListCount()) {
-        const QString text = Cell(row, column);
+        const QString text = OnOneLine(Cell(row, column));
         const int offset = ColumnAlignmentOffset(column);
         const QFontMetrics before(painter.font());
         int x = 2 + offset;
