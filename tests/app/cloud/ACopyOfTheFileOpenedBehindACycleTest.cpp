@@ -1,10 +1,11 @@
-// A session edited while a sync cycle runs waits for that cycle to end.
-// When the user then opens another data file (File > Open, "Turn off cloud
-// sync?" Yes) before the cycle has ended, the sign-out keeps the edit for the
-// account and one more cycle sends it. The file opened may be a copy of the
-// first one (a backup, a copy taken to another folder): it holds the same
-// sessions under the same UIDs, in an older state. What reaches the account
-// must be the edit made while signed in, never the copy's older text, for
+// A session edited and another deleted while a sync cycle runs wait for
+// that cycle to end. When the user then opens another data file (File >
+// Open, "Turn off cloud sync?" Yes) before the cycle has ended, the sign-out
+// keeps both for the account and one more cycle sends them. The file opened
+// may be a copy of the first one (a backup, a copy taken to another folder):
+// it holds the same sessions under the same UIDs, in an older state. What
+// reaches the account must be the edit and the deletion made while signed
+// in, never the copy's older text or its copy of the deleted session, for
 // the copy was opened with cloud sync off. Two whole programs, the real sync
 // helper and the stand-in servers.
 #include "tests/app/WithShell.h"
@@ -42,12 +43,12 @@ protected:
 
 TEST_F(ACopyOfTheFileOpenedBehindACycle, OtherComputer) {
     if (!isOther())
-        GTEST_SKIP() << "started by ACopyOfTheFileOpenedBehindACycle.TheEditReachesTheAccountNotTheCopysText";
+        GTEST_SKIP() << "started by ACopyOfTheFileOpenedBehindACycle.WhatWasDoneWhileSignedInReachesTheAccountNotTheCopy";
     serveAsOther();
 }
 
 // Case c22.
-TEST_F(ACopyOfTheFileOpenedBehindACycle, TheEditReachesTheAccountNotTheCopysText) {
+TEST_F(ACopyOfTheFileOpenedBehindACycle, WhatWasDoneWhileSignedInReachesTheAccountNotTheCopy) {
     if (isOther())
         GTEST_SKIP();
     ASSERT_NO_FATAL_FAILURE(startServersAndSignIn());
@@ -80,7 +81,7 @@ TEST_F(ACopyOfTheFileOpenedBehindACycle, TheEditReachesTheAccountNotTheCopysText
     server.request("/admin/fault", "{\"delay\": 4}");
     dravik->SyncNow();
     ASSERT_TRUE(waitUntil([&] { return dravik->SyncInProgress.load(); }, 10000));
-    onThis({"notes|c22-second|c22-third"});
+    onThis({"notes|c22-second|c22-third", "delete|c22-kept"});
     dialogs.answers = {UserDialogs::Answer::Action, UserDialogs::Answer::Action};
     ASSERT_TRUE(shellApp().mFileOpen(FolderItem(copy))) << dialogs.asked.join(" | ").toStdString();
     ASSERT_TRUE(dialogs.asked.value(0).startsWith("Turn off cloud sync?")) << dialogs.asked.join(" | ").toStdString();
@@ -94,8 +95,7 @@ TEST_F(ACopyOfTheFileOpenedBehindACycle, TheEditReachesTheAccountNotTheCopysText
     ASSERT_TRUE(waitUntil([&] { return !dravik->SyncThreadRunning(); }, 120000));
 
     const QStringList there = onOther({"at|300", "sync", "describe|c22-"});
-    EXPECT_EQ(there, (QStringList{"synced", "category Cat 1000", "project Work", "session kept|Work|Cat|1000|open",
-                                  "session third|Work|Cat|1000|open"}))
+    EXPECT_EQ(there, (QStringList{"synced", "category Cat 1000", "project Work", "session third|Work|Cat|1000|open"}))
         << "on the other computer";
     stopOther();
 }
