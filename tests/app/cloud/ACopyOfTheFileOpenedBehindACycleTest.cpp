@@ -78,7 +78,7 @@ TEST_F(ACopyOfTheFileOpenedBehindACycle, WhatWasDoneWhileSignedInReachesTheAccou
 
     // Edited again while a cycle runs, and the copy opened before it ends.
     at(200);
-    server.request("/admin/fault", "{\"delay\": 4}");
+    server.request("/admin/fault", "{\"delay\": 6}");
     dravik->SyncNow();
     ASSERT_TRUE(waitUntil([&] { return dravik->SyncInProgress.load(); }, 10000));
     onThis({"notes|c22-second|c22-third", "delete|c22-kept"});
@@ -89,9 +89,10 @@ TEST_F(ACopyOfTheFileOpenedBehindACycle, WhatWasDoneWhileSignedInReachesTheAccou
     ASSERT_EQ(recordsNamed("c22-"), (QStringList{"category Cat 1000", "project Work", "session first|Work|Cat|1000|open",
                                                  "session kept|Work|Cat|1000|open"}))
         << "the copy as it was written";
-    // The running cycle, then the one the sign-out owed.
-    ASSERT_TRUE(waitUntil([&] { return !dravik->SyncThreadRunning() && !dravik->SyncInProgress.load(); }, 120000));
-    waitUntil([&] { return dravik->SyncThreadRunning(); }, 3000);
+    // The running cycle, then the one the sign-out owed, which takes what
+    // the sign-out kept before it starts.
+    ASSERT_FALSE(DravikBase::ReadPendingRecords(user.name).empty()) << "nothing kept at the sign-out";
+    ASSERT_TRUE(waitUntil([&] { return DravikBase::ReadPendingRecords(user.name).empty(); }, 120000));
     ASSERT_TRUE(waitUntil([&] { return !dravik->SyncThreadRunning(); }, 120000));
 
     const QStringList there = onOther({"at|300", "sync", "describe|c22-"});
