@@ -375,8 +375,12 @@ public:
     // the stores by kind and UID, and removes the file when all were written.
     // A record the stores no longer hold (the next start's sign-in finds them
     // empty) is written from the row the file kept of it. Called at the
-    // account's next sign-in, before the full reload.
-    bool WritePendingRecords(const QString& userName);
+    // account's next sign-in, before the full reload. With fromTheStores
+    // false every record is written from the row kept of it and the stores
+    // are not asked: after a sign-out the records they hold belong to no
+    // account, or to the data file opened since, which may be a copy of the
+    // one the rows came from, holding the same records in an older state.
+    bool WritePendingRecords(const QString& userName, bool fromTheStores = true);
     // Writes into the local database the deletions of records that these
     // records no longer hold (deleted while no account wrote their changes:
     // signed out, working offline) but whose rows it still has, so that the

@@ -405,11 +405,15 @@ void DravikBase::SendWhatTheSignOutOwed() {
             return;
         // What the sign-out kept for the account goes into its database as
         // its rows (they carry the account's id), then up with one cycle.
+        // The rows kept are what the account is owed: the stores now hold
+        // the records of no account (cloud sync is off since the sign-out),
+        // perhaps of another data file opened meanwhile, a copy of the one
+        // the changes were made in, whose older records share their UIDs.
         {
             QMutexLocker lock(&mCredentialLock);
             CurrentUserID = owed->id;
         }
-        WritePendingRecords(owed->user);
+        WritePendingRecords(owed->user, false);
         {
             QMutexLocker lock(&mCredentialLock);
             CurrentUserID = 0;

@@ -502,7 +502,7 @@ bool DravikBase::keepEntries(const QString& userName, const QJsonArray& entries)
     return false;
 }
 
-bool DravikBase::WritePendingRecords(const QString& userName) {
+bool DravikBase::WritePendingRecords(const QString& userName, bool fromTheStores) {
     App* app = App::instance();
     if (!app)
         return false;
@@ -530,7 +530,9 @@ bool DravikBase::WritePendingRecords(const QString& userName) {
             continue;
         }
         std::shared_ptr<SyncableData> record;
-        if (kind == QLatin1String("Session") && app->SessionKeeper) {
+        if (!fromTheStores) {
+            // Only the row kept of the record says what the account is owed.
+        } else if (kind == QLatin1String("Session") && app->SessionKeeper) {
             record = app->SessionKeeper->GetSession(uid);
             if (!record)
                 record = app->SessionKeeper->GetDeletedSession(uid);
@@ -547,7 +549,9 @@ bool DravikBase::WritePendingRecords(const QString& userName) {
         }
         const auto kept = keptRows.constFind(kind + QLatin1Char('\t') + uid);
         const bool keptDeletion = kept != keptRows.constEnd() && kept->value(QStringLiteral("deleted")).toBool();
-        const bool knownDeleted = app->DeletedItems && app->DeletedItems->HaveUID(uid);
+        // The registry of deletions belongs to the open data file, as the
+        // stores do.
+        const bool knownDeleted = fromTheStores && app->DeletedItems && app->DeletedItems->HaveUID(uid);
         if (!record && kept != keptRows.constEnd() && !keptDeletion && !knownDeleted) {
             auto row = std::make_shared<DataToFromSync>(kind, false);
             row->ForCloud = true;
