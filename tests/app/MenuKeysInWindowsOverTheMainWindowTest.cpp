@@ -1,0 +1,453 @@
+// The menu bar's items chosen while a window that the main window (or the
+// menu bar) opened is in front of it: the report window, the preferences,
+// the invoicing tips, the team manager, the client list, the
+// project notes, the About window, a modal question. What the user presses
+// there acts on that window or on nothing; the main window behind it, its
+// selected session and its timer are left alone. Also the items that name
+// the current project while that project changes with the menu open, and the
+// editing items over text that is only shown.
+#include "tests/app/main/HandWorkedList.h"
+
+#include "app/About_win.h"
+#include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/cSessionKeeper.h"
+#include "reports/ReportWin.h"
+#include "reports/invoice/HelpInvoicing.h"
+#include "reports/invoice/InvoiceGenerator.h"
+#include "tests/support/MenuText.h"
+#include "ui/controls/Expense_Win.h"
+#include "ui/controls/TextAreaDisplay.h"
+#include "ui/main/MainCommentEditing.h"
+#include "windows/clients/EmployeeManagerLocal.h"
+#include "windows/clients/wClientManager.h"
+#include "windows/preferences/Pref_win.h"
+#include "windows/projects/NewProjectDialog.h"
+#include "windows/projects/ProjectNotes.h"
+
+#include <QClipboard>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+
+#include <functional>
+
+namespace {
+
+class MenuKeysInWindowsOverTheMainWindow : public HandWorkedList {
+protected:
+    void SetUp() override {
+        HandWorkedList::SetUp();
+        ASSERT_NO_FATAL_FAILURE(openHandWorkedFile());
+        main->show();
+        QApplication::setActiveWindow(main);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+        bar = dynamic_cast<MenuBar1*>(app->MenuBar.get());
+        ASSERT_NE(bar, nullptr);
+    }
+    void TearDown() override {
+        closeOthers();
+        HandWorkedList::TearDown();
+    }
+    // Every visible window but the main windows, closed and gone.
+    void closeOthers() {
+        QList<QPointer<QWidget>> others;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!qobject_cast<MainWindow*>(w) && !qobject_cast<QMenu*>(w) && w->isVisible())
+                others << w;
+        for (const auto& w : others)
+            delete w.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The visible top-level windows by class, menus left out, sorted.
+    static QStringList openWindows() {
+        QStringList out;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !qobject_cast<QMenu*>(w))
+                out << QString::fromLatin1(w->metaObject()->className());
+        out.sort();
+        return out;
+    }
+    template <typename W>
+    static W* shown() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* x = qobject_cast<W*>(w); x && x->isVisible())
+                return x;
+        return nullptr;
+    }
+    // The window brought to the front as a click on it does.
+    static void front(QWidget* window) {
+        window->show();
+        window->raise();
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+    // A key pressed where the focus is in the window in front.
+    static void press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QWidget* target = QApplication::focusWidget();
+        if (!target || target->window() != window)
+            target = window;
+        QTest::keyClick(target, key, modifiers);
+        deliver();
+    }
+    // Whether the item is enabled after the pass that opening a menu runs.
+    bool enabled(const char* item) {
+        bar->EnableMenuItems();
+        QAction* a = bar->Lookup(QString::fromLatin1(item));
+        return a && a->isEnabled() && a->isVisible();
+    }
+    // The item chosen from a menu opened with the window in front: the
+    // pass runs when the menu opens; `meanwhile` runs while it is open.
+    bool chooseFromMenu(const char* item, const std::function<void()>& meanwhile = {}) {
+        bar->EnableMenuItems();
+        QAction* a = bar->Lookup(QString::fromLatin1(item));
+        if (!a || !a->isEnabled())
+            return false;
+        if (meanwhile)
+            meanwhile();
+        a->trigger();
+        deliver();
+        return true;
+    }
+
+    // The windows the user opens over the main window.
+    struct Opener {
+        const char* id;
+        const char* what;
+        std::function<QWidget*()> open;
+        // Whether Close (Ctrl+W) closes it: the project notes and the
+        // client list answer no Close of their own.
+        bool closes;
+        // Whether its focus starts in a field the user types in, which
+        // answers Paste itself.
+        bool typesText = false;
+    };
+    std::vector<Opener> openers() {
+        return {
+            {"c01", "report window",
+             [] {
+                 QWidget* w = ReportWin::MakeThisYearReport();
+                 return w;
+             },
+             true},
+            {"c02", "preferences",
+             [] {
+                 MenuBar1::Route(QStringLiteral("Preferences"), -1, nullptr, nullptr);
+                 return static_cast<QWidget*>(shown<Pref_win>());
+             },
+             true},
+            {"c03a", "invoicing tips", [] { return static_cast<QWidget*>(HelpInvoicing::Show()); }, true},
+            {"c03c", "team manager",
+             [] {
+                 MenuBar1::Route(QStringLiteral("EditEditEmployees"), -1, nullptr, nullptr);
+                 return static_cast<QWidget*>(shown<EmployeeManagerLocal>());
+             },
+             true},
+            {"c03d", "project notes",
+             [this] {
+                 ProjectNotes* notes = ProjectNotes::Instance();
+                 notes->Init(named(QStringLiteral("Design")));
+                 notes->show();
+                 return static_cast<QWidget*>(notes);
+             },
+             false, true},
+            {"c03e", "About",
+             [] {
+                 MenuBar1::Route(QStringLiteral("FileAboutBellwick"), -1, nullptr, nullptr);
+                 return static_cast<QWidget*>(shown<About_win>());
+             },
+             true},
+            {"c03g", "invoice window",
+             [this] {
+                 main->SetCurrentProject(named(QStringLiteral("Design")));
+                 main->filemakeInvoice_Action();
+                 return static_cast<QWidget*>(shown<InvoiceGenerator>());
+             },
+             true},
+            {"c03f", "client list",
+             [] {
+                 MenuBar1::Route(QStringLiteral("EditEditClients"), -1, nullptr, nullptr);
+                 return static_cast<QWidget*>(shown<wClientManager>());
+             },
+             false},
+        };
+    }
+
+    // "project: notes" of every live item, sorted.
+    QStringList holdings() const {
+        QStringList out;
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            if (s && !s->Deleted() && !s->Invisible())
+                out << s->myProject()->Name() + QStringLiteral(": ") + s->Comment();
+        out.sort();
+        return out;
+    }
+
+    MenuBar1* bar = nullptr;
+};
+
+// c01-c03: Close in a window opened over the main window closes that window
+// and never the main window behind it.
+TEST_F(MenuKeysInWindowsOverTheMainWindow, CloseClosesTheWindowInFrontOnly) {
+    const QStringList before = holdings();
+    for (const Opener& o : openers()) {
+        SCOPED_TRACE(std::string(o.id) + " " + o.what);
+        QPointer<QWidget> w = o.open();
+        ASSERT_TRUE(w);
+        ASSERT_NO_FATAL_FAILURE(front(w));
+        press(w, Qt::Key_W, Qt::ControlModifier);
+        if (o.closes)
+            EXPECT_TRUE(!w || !w->isVisible()) << "the window in front is still open";
+        EXPECT_TRUE(main->isVisible()) << "the main window behind it closed";
+        EXPECT_EQ(holdings(), before);
+        closeOthers();
+        if (!main->isVisible())
+            main->show();
+        ASSERT_NO_FATAL_FAILURE(front(main));
+    }
+}
+
+// c04-c10: the main window's own commands pressed while another window is in
+// front: nothing reaches the main window's list, its timer or its project.
+TEST_F(MenuKeysInWindowsOverTheMainWindow, MainWindowKeysDoNothingWithAnotherWindowInFront) {
+    struct Key {
+        const char* item;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        // The report window answers these for its own list and project.
+        bool reportAnswers;
+    };
+    const Key keys[] = {
+        {"EditDelete", Qt::Key_Backspace, Qt::ControlModifier, false},
+        {"EditDuplicateSession", Qt::Key_D, Qt::ControlModifier, false},
+        {"EditPaste", Qt::Key_V, Qt::ControlModifier, true},
+        {"FileNewSession", Qt::Key_S, Qt::ControlModifier | Qt::AltModifier, true},
+        {"FileNewExpense", Qt::Key_E, Qt::ControlModifier | Qt::AltModifier, true},
+        {"FileMakeInvoice", Qt::Key_I, Qt::ControlModifier, false},
+        {"EditEditProjectNotes", Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier, false},
+        {"EditStop", Qt::Key_Period, Qt::ControlModifier, false},
+        {"WindowMinimize", Qt::Key_M, Qt::ControlModifier, true},
+        {"WindowGoBack", Qt::Key_Left, Qt::ControlModifier, false},
+    };
+    const QStringList before = holdings();
+    for (const Opener& o : openers()) {
+        for (const Key& k : keys) {
+            if (k.reportAnswers && QByteArray(o.id) == "c01")
+                continue;
+            if (o.typesText && QByteArray(k.item) == "EditPaste")
+                continue;
+            SCOPED_TRACE(std::string(o.id) + " " + o.what + ": " + k.item);
+            // The user copies s1 in the main window and leaves it selected.
+            ASSERT_NO_FATAL_FAILURE(front(main));
+            ASSERT_TRUE(selectSessions(list, {noted(QStringLiteral("s1"))}));
+            list->setFocus();
+            ASSERT_TRUE(choose("EditCopy"));
+            QPointer<QWidget> w = o.open();
+            ASSERT_TRUE(w);
+            ASSERT_NO_FATAL_FAILURE(front(w));
+            const QStringList windows = openWindows();
+            EXPECT_FALSE(enabled(k.item)) << "the item is offered";
+            press(w, Qt::Key(k.key), k.modifiers);
+            EXPECT_EQ(holdings(), before);
+            EXPECT_EQ(openWindows(), windows);
+            EXPECT_FALSE(main->isMinimized());
+            closeOthers();
+            main->showNormal();
+        }
+    }
+}
+
+// c11: the editing items over a text that is only shown (the invoicing tips'
+// multi-line text): Copy and Select All work, Cut, Paste, Clear and Undo are
+// greyed and change neither the text nor the clipboard.
+TEST_F(MenuKeysInWindowsOverTheMainWindow, ShownTextIsNotEditedByTheEditMenu) {
+    HelpInvoicing* tips = HelpInvoicing::Show();
+    ASSERT_TRUE(tips);
+    ASSERT_NO_FATAL_FAILURE(front(tips));
+    tips->EditField1->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == tips->EditField1; }));
+    const QString text = tips->EditField1->toPlainText();
+    ASSERT_FALSE(text.isEmpty());
+    struct Row {
+        const char* id;
+        const char* item;
+        Qt::Key key;
+        bool offered;
+    };
+    const Row rows[] = {
+        {"c11 cut", "EditCut", Qt::Key_X, false},       {"c11 paste", "EditPaste", Qt::Key_V, false},
+        {"c11 undo", "EditUndo", Qt::Key_Z, false},     {"c11 clear", "EditClear", Qt::Key_unknown, false},
+        {"c11 copy", "EditCopy", Qt::Key_C, true},      {"c11 select all", "EditSelectAll", Qt::Key_A, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.id);
+        QApplication::clipboard()->setText(QStringLiteral("on the clipboard"));
+        EXPECT_EQ(enabled(r.item), r.offered);
+        if (r.key != Qt::Key_unknown)
+            press(tips, r.key, Qt::ControlModifier);
+        else
+            MenuBar1::Route(QString::fromLatin1(r.item));
+        deliver();
+        EXPECT_EQ(tips->EditField1->toPlainText(), text);
+        if (QByteArray(r.item) != "EditCopy")
+            EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("on the clipboard"));
+    }
+    // Copy takes what is selected.
+    tips->EditField1->selectAll();
+    QApplication::clipboard()->clear();
+    press(tips, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().replace(QChar(0x2029), QLatin1Char('\n')), text);
+}
+
+// c14: Undo in the project notes window opened over the main window undoes
+// nothing of what was typed into the main window's notes.
+TEST_F(MenuKeysInWindowsOverTheMainWindow, UndoInAnotherWindowLeavesTheMainWindowsTyping) {
+    auto* editing = main->ControlAs<MainCommentEditing>(QStringLiteral("taMainCommentEditing"));
+    ASSERT_TRUE(editing);
+    ASSERT_TRUE(selectSessions(list, {noted(QStringLiteral("s2"))}));
+    deliver();
+    editing->show();
+    editing->setFocus();
+    QTest::keyClicks(editing, QStringLiteral(" typed"));
+    const QString typed = editing->toPlainText();
+    ASSERT_TRUE(typed.endsWith(QStringLiteral(" typed"))) << typed.toStdString();
+
+    ProjectNotes* notes = ProjectNotes::Instance();
+    notes->Init(named(QStringLiteral("Web")));
+    ASSERT_NO_FATAL_FAILURE(front(notes));
+    notes->taNotes->setFocus();
+    const QString webNotes = notes->taNotes->toPlainText();
+    press(notes, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(notes->taNotes->toPlainText(), webNotes);
+    EXPECT_EQ(editing->toPlainText(), typed);
+}
+
+// c16-c18: the items whose captions name the current project, chosen after
+// that project changed with the menu open.
+TEST_F(MenuKeysInWindowsOverTheMainWindow, ProjectItemsChosenAfterTheProjectChanged) {
+    auto design = named(QStringLiteral("Design"));
+    ASSERT_TRUE(design);
+    ASSERT_TRUE(main->MainProjectsMenu()->Choose(QStringLiteral("Design")));
+    deliver();
+    ASSERT_NO_FATAL_FAILURE(front(main));
+    bar->EnableMenuItems();
+    ASSERT_EQ(shownText(bar->Lookup(QStringLiteral("EditEditCurrentProject"))), QStringLiteral("Edit Design..."));
+
+    {
+        SCOPED_TRACE("c16 renamed while the menu is open");
+        ASSERT_TRUE(chooseFromMenu("EditEditCurrentProject", [&] { design->SetName(QStringLiteral("Drawing")); }));
+        auto* editor = shown<NewProjectDialog>();
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->theProject, design);
+        EXPECT_EQ(editor->Name_f->text(), QStringLiteral("Drawing"));
+        closeOthers();
+        ASSERT_NO_FATAL_FAILURE(front(main));
+        bar->EnableMenuItems();
+        EXPECT_EQ(shownText(bar->Lookup(QStringLiteral("EditEditCurrentProject"))), QStringLiteral("Edit Drawing..."));
+    }
+    const int sessions = int(app->SessionKeeper->GetAllSessions().size());
+    {
+        SCOPED_TRACE("c18 deleted while the Start item is open");
+        chooseFromMenu("EditStartPause", [&] { app->ProjectKeeper->Delete(design); });
+        for (const auto& s : app->SessionKeeper->GetAllSessions())
+            EXPECT_FALSE(s && !s->Deleted() && s->myProject() == design && s->IsTiming())
+                << "a timer runs on the deleted project";
+        EXPECT_EQ(strayedSessions(), QStringList());
+    }
+    {
+        SCOPED_TRACE("c17 Edit Current Project after the delete");
+        closeOthers();
+        ASSERT_NO_FATAL_FAILURE(front(main));
+        chooseFromMenu("EditEditCurrentProject");
+        if (auto* editor = shown<NewProjectDialog>())
+            EXPECT_NE(editor->theProject, design) << "the editor opened on the deleted project";
+    }
+    EXPECT_LE(int(app->SessionKeeper->GetAllSessions().size()), sessions);
+}
+
+// c19, c20: with a modal question up, every item but Quit is greyed, and the
+// keys of the main window behind it do nothing.
+TEST_F(MenuKeysInWindowsOverTheMainWindow, ModalQuestionLeavesOnlyQuit) {
+    ASSERT_TRUE(selectSessions(list, {noted(QStringLiteral("s1"))}));
+    list->setFocus();
+    ASSERT_TRUE(choose("EditCopy"));
+    const QStringList before = holdings();
+    auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("Bellwick"), QStringLiteral("Keep going?"),
+                                QMessageBox::Ok | QMessageBox::Cancel, main);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+    bar->EnableMenuItems();
+    QStringList offered;
+    for (QMenu* m : bar->Menus())
+        for (QAction* a : m->actions())
+            if (a->isEnabled() && !a->isSeparator())
+                offered << a->objectName();
+    EXPECT_EQ(offered, QStringList{QStringLiteral("FileQuit")}) << "c19";
+    const QStringList windows = openWindows();
+    // The same items chosen from the menus, as a menu bar that stays
+    // reachable under the question (a desktop's global menu) offers them.
+    for (const char* item : {"EditDelete", "EditDuplicateSession", "EditPaste", "FileNewSession", "FileNewWindow",
+                             "FileMakeInvoice"}) {
+        SCOPED_TRACE(std::string("c20 chosen: ") + item);
+        const QStringList held = holdings();
+        chooseFromMenu(item);
+        EXPECT_EQ(holdings(), held);
+        EXPECT_EQ(openWindows(), windows);
+    }
+    struct Key {
+        const char* id;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    for (const Key& k : {Key{"c20 delete", Qt::Key_Backspace, Qt::ControlModifier},
+                         Key{"c20 duplicate", Qt::Key_D, Qt::ControlModifier},
+                         Key{"c20 paste", Qt::Key_V, Qt::ControlModifier},
+                         Key{"c20 new window", Qt::Key_N, Qt::ControlModifier},
+                         Key{"c20 new session", Qt::Key_S, Qt::ControlModifier | Qt::AltModifier}}) {
+        SCOPED_TRACE(k.id);
+        const QStringList held = holdings();
+        press(box, k.key, k.modifiers);
+        EXPECT_EQ(holdings(), held);
+        EXPECT_EQ(openWindows(), windows);
+    }
+    EXPECT_EQ(holdings(), before);
+    box->close();
+}
+
+// c21, c22: with no window in front, or the About window, the items that
+// only a main or report window answers are greyed, while the application's
+// own items stay offered.
+TEST_F(MenuKeysInWindowsOverTheMainWindow, ItemsWithNoDocumentWindowInFront) {
+    struct Row {
+        const char* id;
+        std::function<void()> setUp;
+    };
+    const Row rows[] = {
+        {"c21 no window", [&] {
+             main->hide();
+             QApplication::setActiveWindow(nullptr);
+             deliver();
+         }},
+        {"c22 About", [&] {
+             MenuBar1::Route(QStringLiteral("FileAboutBellwick"), -1, nullptr, nullptr);
+             QWidget* about = shown<About_win>();
+             ASSERT_TRUE(about);
+             ASSERT_NO_FATAL_FAILURE(front(about));
+         }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.id);
+        ASSERT_NO_FATAL_FAILURE(r.setUp());
+        for (const char* off : {"WindowMinimize", "WindowZoom", "WindowGoBack", "FileNewSession", "FileNewExpense",
+                                "FileMakeInvoice", "EditStop", "EditStartPause", "EditDelete",
+                                "EditEditProjectNotes", "EditEditCurrentProject"})
+            EXPECT_FALSE(enabled(off)) << off;
+        for (const char* on : {"WindowBringAlltoFront", "FileNewProject", "FileNewWindow", "ReportsQuickReport",
+                               "Preferences", "FileQuit"})
+            EXPECT_TRUE(enabled(on)) << on;
+        closeOthers();
+        main->show();
+    }
+}
+
+}  // namespace
