@@ -23,6 +23,10 @@
 #include "windows/preferences/Pref_win.h"
 #include "windows/projects/NewProjectDialog.h"
 #include "windows/projects/ProjectNotes.h"
+#include "windows/support/HTMLViewer.h"
+#include "windows/support/wNoticeAvailable.h"
+#include "ui/controls/DatePop_o.h"
+#include "ui/sessionlist/SessionBox_o.h"
 
 #include <QClipboard>
 #include <QMessageBox>
@@ -255,46 +259,131 @@ TEST_F(MenuKeysInWindowsOverTheMainWindow, MainWindowKeysDoNothingWithAnotherWin
     }
 }
 
-// c11: the editing items over a text that is only shown (the invoicing tips'
-// multi-line text): Copy and Select All work, Cut, Paste, Clear and Undo are
-// greyed and change neither the text nor the clipboard.
+// c11: the editing items over a text that is only shown (the invoicing tips,
+// a window without the menu bar, and a notice's page, a window with it):
+// Copy and Select All work, Cut, Paste, Clear and Undo are greyed and change
+// neither the text nor the clipboard.
 TEST_F(MenuKeysInWindowsOverTheMainWindow, ShownTextIsNotEditedByTheEditMenu) {
-    HelpInvoicing* tips = HelpInvoicing::Show();
-    ASSERT_TRUE(tips);
-    ASSERT_NO_FATAL_FAILURE(front(tips));
-    tips->EditField1->setFocus();
-    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == tips->EditField1; }));
-    const QString text = tips->EditField1->toPlainText();
-    ASSERT_FALSE(text.isEmpty());
-    struct Row {
+    struct Shown {
         const char* id;
+        std::function<QWidget*()> open;  // the text control, in its window
+    };
+    const Shown windows[] = {
+        {"c11a invoicing tips", [] { return static_cast<QWidget*>(HelpInvoicing::Show()->EditField1); }},
+        {"c11b notice page",
+         [] {
+             wNoticeAvailable* notice = wNoticeAvailable::instance();
+             notice->HTMLViewer1->setPlainText(QStringLiteral("New in 4.2:\nfaster & <b>safer</b> sync\tnow"));
+             notice->show();
+             return static_cast<QWidget*>(notice->HTMLViewer1);
+         }},
+    };
+    const auto textOf = [](QWidget* w) {
+        if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
+            return plain->toPlainText();
+        if (auto* rich = qobject_cast<QTextEdit*>(w))
+            return rich->toPlainText();
+        return QStringLiteral("(no text control)");
+    };
+    struct Row {
         const char* item;
         Qt::Key key;
         bool offered;
     };
     const Row rows[] = {
-        {"c11 cut", "EditCut", Qt::Key_X, false},       {"c11 paste", "EditPaste", Qt::Key_V, false},
-        {"c11 undo", "EditUndo", Qt::Key_Z, false},     {"c11 clear", "EditClear", Qt::Key_unknown, false},
-        {"c11 copy", "EditCopy", Qt::Key_C, true},      {"c11 select all", "EditSelectAll", Qt::Key_A, true},
+        {"EditCut", Qt::Key_X, false},   {"EditPaste", Qt::Key_V, false}, {"EditUndo", Qt::Key_Z, false},
+        {"EditClear", Qt::Key_unknown, false}, {"EditCopy", Qt::Key_C, true},  {"EditSelectAll", Qt::Key_A, true},
+    };
+    for (const Shown& w : windows) {
+        QPointer<QWidget> field = w.open();
+        ASSERT_TRUE(field);
+        QWidget* window = field->window();
+        ASSERT_NO_FATAL_FAILURE(front(window));
+        field->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == field; }));
+        const QString text = textOf(field);
+        ASSERT_FALSE(text.isEmpty());
+        for (const Row& r : rows) {
+            SCOPED_TRACE(std::string(w.id) + ": " + r.item);
+            QApplication::clipboard()->setText(QStringLiteral("on the clipboard"));
+            EXPECT_EQ(enabled(r.item), r.offered);
+            if (r.key != Qt::Key_unknown)
+                press(window, r.key, Qt::ControlModifier);
+            else
+                MenuBar1::Route(QString::fromLatin1(r.item));
+            deliver();
+            EXPECT_EQ(textOf(field), text);
+            if (QByteArray(r.item) != "EditCopy")
+                EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("on the clipboard"));
+        }
+        SCOPED_TRACE(std::string(w.id) + ": Copy after Select All");
+        QApplication::clipboard()->clear();
+        press(window, Qt::Key_A, Qt::ControlModifier);
+        press(window, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text().replace(QChar(0x2029), QLatin1Char('\n')), text);
+        closeOthers();
+    }
+}
+
+// c04, c25-c27: the report window opened over the main window: its Minimize
+// minimises it alone; Delete and Duplicate act on the sessions selected in
+// its own list while the list has the focus, and are greyed and do nothing
+// while another of its controls has it; never on the session selected in
+// the main window behind it.
+TEST_F(MenuKeysInWindowsOverTheMainWindow, ReportWindowCommandsActOnItsOwnSessions) {
+    ASSERT_TRUE(selectSessions(list, {noted(QStringLiteral("s1"))}));
+    QPointer<ReportWin> report = ReportWin::MakeThisYearReport();
+    ASSERT_TRUE(report);
+    report->show();
+    report->ControlAs<DatePop_o>(QStringLiteral("DatePop"))->SetDate(QStringLiteral("All Dates"));
+    deliver();
+    auto* reportList = report->ControlAs<SessionBox_o>(QStringLiteral("SessionBox"));
+    ASSERT_TRUE(reportList);
+
+    struct Row {
+        const char* id;
+        const char* target;  // the session selected in the report's list
+        const char* focus;   // the report's control with the focus
+        const char* item;
+        Qt::Key key;
+        QStringList removed, added;
+    };
+    const Row rows[] = {
+        {"c25 Delete, its list focused", "s2", "SessionBox", "EditDelete", Qt::Key_Backspace, {"Design: s2"}, {}},
+        {"c25 Duplicate, its list focused", "s3", "SessionBox", "EditDuplicateSession", Qt::Key_D, {},
+         {"design: s3"}},
+        {"c26 Duplicate, its date popup focused", "s3", "DatePop", "EditDuplicateSession", Qt::Key_D, {}, {}},
+        {"c27 Delete, its date popup focused", "s4", "DatePop", "EditDelete", Qt::Key_Backspace, {}, {}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.id);
-        QApplication::clipboard()->setText(QStringLiteral("on the clipboard"));
-        EXPECT_EQ(enabled(r.item), r.offered);
-        if (r.key != Qt::Key_unknown)
-            press(tips, r.key, Qt::ControlModifier);
-        else
-            MenuBar1::Route(QString::fromLatin1(r.item));
-        deliver();
-        EXPECT_EQ(tips->EditField1->toPlainText(), text);
-        if (QByteArray(r.item) != "EditCopy")
-            EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("on the clipboard"));
+        QStringList expected = holdings();
+        for (const QString& gone : r.removed)
+            expected.removeOne(gone);
+        expected << r.added;
+        expected.sort();
+        ASSERT_NO_FATAL_FAILURE(front(report));
+        ASSERT_TRUE(selectSessions(reportList, {noted(QString::fromLatin1(r.target))}));
+        report->Control(QString::fromLatin1(r.focus))->setFocus();
+        ASSERT_TRUE(waitUntil([&] {
+            return QApplication::focusWidget() && QApplication::focusWidget()->window() == report;
+        }));
+        EXPECT_EQ(enabled(r.item), !r.removed.isEmpty() || !r.added.isEmpty());
+        press(report, r.key, Qt::ControlModifier);
+        EXPECT_EQ(holdings(), expected);
+        EXPECT_EQ(list->SelectedRowCount(), 1) << "the main window's selection";
     }
-    // Copy takes what is selected.
-    tips->EditField1->selectAll();
-    QApplication::clipboard()->clear();
-    press(tips, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::clipboard()->text().replace(QChar(0x2029), QLatin1Char('\n')), text);
+    {
+        SCOPED_TRACE("c04 Minimize");
+        ASSERT_NO_FATAL_FAILURE(front(report));
+        press(report, Qt::Key_M, Qt::ControlModifier);
+        EXPECT_TRUE(waitUntil([&] { return report->isMinimized(); }));
+        EXPECT_FALSE(main->isMinimized());
+    }
+    const QStringList now = holdings();
+    ASSERT_NO_FATAL_FAILURE(reopen());
+    EXPECT_EQ(holdings(), now) << "at the next open";
+    EXPECT_TRUE(holdings().contains(QStringLiteral("Design: s1")));
 }
 
 // c14: Undo in the project notes window opened over the main window undoes
