@@ -23,6 +23,11 @@
 #include "windows/preferences/Pref_win.h"
 #include "windows/projects/NewProjectDialog.h"
 #include "windows/projects/ProjectNotes.h"
+#include "tests/ui/controls/PopupHost.h"
+#include "ui/controls/PopUpWindow.h"
+#include "ui/controls/ccCustomPopup.h"
+#include "ui/main/BottomMenus.h"
+#include "ui/main/ReportsContainer.h"
 #include "windows/support/HTMLViewer.h"
 #include "windows/support/wNoticeAvailable.h"
 #include "ui/controls/DatePop_o.h"
@@ -450,6 +455,58 @@ TEST_F(MenuKeysInWindowsOverTheMainWindow, ProjectItemsChosenAfterTheProjectChan
             EXPECT_NE(editor->theProject, design) << "the editor opened on the deleted project";
     }
     EXPECT_LE(int(app->SessionKeeper->GetAllSessions().size()), sessions);
+}
+
+// c28: the main window's keys pressed while the filter bar's project list
+// is up (a list the user types into to search): nothing reaches the session
+// selected in the list behind it, and no window opens or closes.
+TEST_F(MenuKeysInWindowsOverTheMainWindow, KeysWhileASearchableListIsUp) {
+    auto* subtotals = main->ControlAs<ReportsContainer>(QStringLiteral("TheReportsContainer"));
+    ASSERT_TRUE(subtotals && subtotals->Filter);
+    ccCustomPopup* projects = subtotals->Filter->Popup2;
+    ASSERT_TRUE(projects);
+    ASSERT_TRUE(selectSessions(list, {noted(QStringLiteral("s1"))}));
+    list->setFocus();
+    ASSERT_TRUE(choose("EditCopy"));
+    const QStringList before = holdings();
+    const QStringList windows = openWindows();
+    struct Key {
+        const char* id;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Key keys[] = {
+        {"c28 delete", Qt::Key_Backspace, Qt::ControlModifier},
+        {"c28 duplicate", Qt::Key_D, Qt::ControlModifier},
+        {"c28 paste", Qt::Key_V, Qt::ControlModifier},
+        {"c28 new session", Qt::Key_S, Qt::ControlModifier | Qt::AltModifier},
+        {"c28 close window", Qt::Key_W, Qt::ControlModifier},
+        {"c28 new window", Qt::Key_N, Qt::ControlModifier},
+        {"c28 minimize", Qt::Key_M, Qt::ControlModifier},
+    };
+    for (const Key& k : keys) {
+        SCOPED_TRACE(k.id);
+        QStringList whileUp;
+        runWhileListOpen(projects, [&](PopUpWindow* w) {
+            // The keys go to the list once the window system has made it the
+            // active window, as it does when the list comes up.
+            QApplication::setActiveWindow(w);
+            w->lbPopupList->setFocus();
+            ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == w->lbPopupList; }));
+            QTest::keyClicks(w->lbPopupList, QStringLiteral("De"));
+            QTest::keyClick(w->lbPopupList, k.key, k.modifiers);
+            QCoreApplication::processEvents();
+            whileUp = openWindows();
+            w->hide();
+        });
+        deliver();
+        EXPECT_EQ(holdings(), before);
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_FALSE(main->isMinimized());
+        EXPECT_EQ(openWindows(), windows);
+        whileUp.removeOne(QStringLiteral("PopUpWindow"));
+        EXPECT_EQ(whileUp, windows) << "while the list was up";
+    }
 }
 
 // c19, c20: with a modal question up, every item but Quit is greyed, and the
