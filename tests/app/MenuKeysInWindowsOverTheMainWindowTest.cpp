@@ -56,6 +56,19 @@ protected:
         closeOthers();
         HandWorkedList::TearDown();
     }
+    // A new run on the hand-worked file written anew, its main window in
+    // front. Call under ASSERT_NO_FATAL_FAILURE.
+    void freshRun() {
+        closeOthers();
+        closeWindows();
+        startNewShell();
+        File::FileLoaded = false;
+        ASSERT_NO_FATAL_FAILURE(openHandWorkedFile());
+        bar = dynamic_cast<MenuBar1*>(app->MenuBar.get());
+        ASSERT_NE(bar, nullptr);
+        main->show();
+        ASSERT_NO_FATAL_FAILURE(front(main));
+    }
     // Every visible window but the main windows, closed and gone.
     void closeOthers() {
         QList<QPointer<QWidget>> others;
@@ -455,6 +468,76 @@ TEST_F(MenuKeysInWindowsOverTheMainWindow, ProjectItemsChosenAfterTheProjectChan
             EXPECT_NE(editor->theProject, design) << "the editor opened on the deleted project";
     }
     EXPECT_LE(int(app->SessionKeeper->GetAllSessions().size()), sessions);
+}
+
+// c29-c32: the list's items chosen from a menu opened while s1 was selected,
+// after s1 changed elsewhere (another window, the other computer) with the
+// menu open: Delete and Duplicate take no other session in its place, and
+// Mark Done and Remove Rounding do what their captions offered, not the
+// opposite.
+TEST_F(MenuKeysInWindowsOverTheMainWindow, ListItemsChosenAfterTheirSessionChanged) {
+    struct Row {
+        const char* id;
+        const char* item;
+        QString caption;  // as the menu showed it, access key left out
+        std::function<void(const std::shared_ptr<Session>&)> meanwhile;
+        QStringList removed;
+        std::function<bool(const std::shared_ptr<Session>&)> holds;  // what s1 shows after
+    };
+    const auto deleted = [&](const std::shared_ptr<Session>& s) {
+        s->Delete(false, nullptr, true, false);
+        deliver();
+    };
+    const Row rows[] = {
+        {"c29 Delete after s1 was deleted", "EditDelete", QStringLiteral("Delete Session"), deleted,
+         {QStringLiteral("Design: s1")}, {}},
+        {"c30 Duplicate after s1 was deleted", "EditDuplicateSession", QStringLiteral("Duplicate Session"), deleted,
+         {QStringLiteral("Design: s1")}, {}},
+        {"c31 Mark Done after s1 was marked done",
+         "EditTickSelected", QStringLiteral("Mark Done"),
+         [](const std::shared_ptr<Session>& s) {
+             s->SetTicked(true);
+             deliver();
+         },
+         {}, [](const std::shared_ptr<Session>& s) { return s->Ticked(); }},
+        {"c32 Remove Rounding after its rounding was removed",
+         "EditReapplyRounding", QStringLiteral("Remove Rounding"),
+         [](const std::shared_ptr<Session>& s) {
+             s->SetDoNotRound(true);
+             deliver();
+         },
+         {}, [](const std::shared_ptr<Session>& s) { return s->DoNotRound(); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.id);
+        ASSERT_NO_FATAL_FAILURE(freshRun());
+        auto s1 = noted(QStringLiteral("s1"));
+        ASSERT_TRUE(s1 && !s1->Ticked() && !s1->DoNotRound());
+        QStringList expected = holdings();
+        for (const QString& gone : r.removed)
+            expected.removeOne(gone);
+        ASSERT_TRUE(selectSessions(list, {s1}));
+        list->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == list; }));
+        bar->EnableMenuItems();
+        QAction* a = bar->Lookup(QString::fromLatin1(r.item));
+        ASSERT_TRUE(a && a->isEnabled());
+        EXPECT_EQ(shownText(a), r.caption);
+        r.meanwhile(s1);
+        a->trigger();
+        deliver();
+        EXPECT_EQ(holdings(), expected);
+        if (r.holds)
+            EXPECT_TRUE(r.holds(s1));
+        const QStringList now = holdings();
+        ASSERT_NO_FATAL_FAILURE(reopen());
+        EXPECT_EQ(holdings(), now) << "at the next open";
+        if (r.holds) {
+            auto again = noted(QStringLiteral("s1"));
+            ASSERT_TRUE(again);
+            EXPECT_TRUE(r.holds(again)) << "at the next open";
+        }
+    }
 }
 
 // c28: the main window's keys pressed while the filter bar's project list
