@@ -184,6 +184,21 @@ protected:
                  return static_cast<QWidget*>(shown<InvoiceGenerator>());
              },
              true},
+            {"c03h", "expense window",
+             [this] {
+                 // As the main window opens it while a timer runs.
+                 auto* expense = new Expense_Win(named(QStringLiteral("Web")), std::nullopt, main);
+                 expense->setAttribute(Qt::WA_DeleteOnClose);
+                 expense->show();
+                 return static_cast<QWidget*>(expense);
+             },
+             false, true},
+            {"c03i", "new project dialog",
+             [this] {
+                 main->FileNewProject_Action();
+                 return static_cast<QWidget*>(shown<NewProjectDialog>());
+             },
+             true, true},
             {"c03f", "client list",
              [] {
                  MenuBar1::Route(QStringLiteral("EditEditClients"), -1, nullptr, nullptr);
