@@ -17,6 +17,8 @@
 #include "tests/support/MenuText.h"
 #include "ui/controls/Expense_Win.h"
 #include "ui/controls/TextAreaDisplay.h"
+#include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
+#include "ui/controls/ccMultiLineTextArea.h"
 #include "ui/main/MainCommentEditing.h"
 #include "windows/clients/EmployeeManagerLocal.h"
 #include "windows/clients/wClientManager.h"
@@ -552,6 +554,59 @@ TEST_F(MenuKeysInWindowsOverTheMainWindow, ListItemsChosenAfterTheirSessionChang
             ASSERT_TRUE(again);
             EXPECT_TRUE(r.holds(again)) << "at the next open";
         }
+    }
+}
+
+// c33-c36: the Edit menu's items chosen while the list's notes editor is
+// open on s1 with text typed into it: each item acts on the typed text or
+// on s1 itself, never on another session, and the typed notes are neither
+// lost nor written into another session, now and at the next open.
+TEST_F(MenuKeysInWindowsOverTheMainWindow, ItemsChosenWhileANotesCellIsEdited) {
+    struct Row {
+        const char* id;
+        const char* item;
+        // The sessions after, with s1 as `s1` shows it.
+        QStringList expected;
+    };
+    const QStringList others{QStringLiteral("Design: s2"), QStringLiteral("Web: s4"), QStringLiteral("Web: taxi"),
+                             QStringLiteral("design: s3")};
+    const auto with = [&](std::initializer_list<const char*> s1) {
+        QStringList out = others;
+        for (const char* s : s1)
+            out << QString::fromUtf8(s);
+        out.sort();
+        return out;
+    };
+    const Row rows[] = {
+        {"c33 Delete Session", "EditDelete", with({})},
+        {"c34 Duplicate Session", "EditDuplicateSession", with({"Design: s1 more", "Design: s1 more"})},
+        {"c35 Paste", "EditPaste", with({"Design: s1 more pasted"})},
+        {"c36 Undo", "EditUndo", with({"Design: s1"})},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.id);
+        ASSERT_NO_FATAL_FAILURE(freshRun());
+        auto s1 = noted(QStringLiteral("s1"));
+        ASSERT_TRUE(s1);
+        QApplication::clipboard()->setText(QStringLiteral(" pasted"));
+        ASSERT_TRUE(selectSessions(list, {s1}));
+        ASSERT_TRUE(list->EditComments(rowOf(list, s1), -1));
+        QPointer<ccMultiLineTextArea> editor = list->CommentEditingTextArea;
+        ASSERT_TRUE(editor);
+        auto* text = editor->taEdit();
+        text->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == text; }));
+        text->moveCursor(QTextCursor::End);
+        QTest::keyClicks(text, QStringLiteral(" more"));
+        ASSERT_EQ(text->toPlainText(), QStringLiteral("s1 more"));
+        chooseFromMenu(r.item);
+        if (list->CommentEditingTextArea)
+            list->CloseCommentEditing();
+        deliver();
+        EXPECT_EQ(holdings(), r.expected);
+        EXPECT_EQ(strayedSessions(), QStringList());
+        ASSERT_NO_FATAL_FAILURE(reopen());
+        EXPECT_EQ(holdings(), r.expected) << "at the next open";
     }
 }
 
