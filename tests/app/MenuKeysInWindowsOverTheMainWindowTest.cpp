@@ -720,27 +720,30 @@ TEST_F(MenuKeysInWindowsOverTheMainWindow, ItemsWithNoDocumentWindowInFront) {
     struct Row {
         const char* id;
         std::function<void()> setUp;
+        bool closes;  // whether Close Window is offered
     };
     const Row rows[] = {
         {"c21 no window", [&] {
              main->hide();
              QApplication::setActiveWindow(nullptr);
              deliver();
-         }},
+         }, false},
         {"c22 About", [&] {
              MenuBar1::Route(QStringLiteral("FileAboutBellwick"), -1, nullptr, nullptr);
              QWidget* about = shown<About_win>();
              ASSERT_TRUE(about);
              ASSERT_NO_FATAL_FAILURE(front(about));
-         }},
+         }, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.id);
         ASSERT_NO_FATAL_FAILURE(r.setUp());
         for (const char* off : {"WindowMinimize", "WindowZoom", "WindowGoBack", "FileNewSession", "FileNewExpense",
                                 "FileMakeInvoice", "EditStop", "EditStartPause", "EditDelete",
-                                "EditEditProjectNotes", "EditEditCurrentProject"})
+                                "EditEditProjectNotes", "EditEditCurrentProject", "EditUndo", "EditCut",
+                                "EditPaste", "EditClear", "EditDuplicateSession", "EditTickSelected"})
             EXPECT_FALSE(enabled(off)) << off;
+        EXPECT_EQ(enabled("Close"), r.closes);
         for (const char* on : {"WindowBringAlltoFront", "FileNewProject", "FileNewWindow", "ReportsQuickReport",
                                "Preferences", "FileQuit"})
             EXPECT_TRUE(enabled(on)) << on;
