@@ -1,11 +1,13 @@
 // The menu bar's items chosen while a window that the main window (or the
 // menu bar) opened is in front of it: the report window, the preferences,
-// the invoicing tips, the team manager, the client list, the
-// project notes, the About window, a modal question. What the user presses
-// there acts on that window or on nothing; the main window behind it, its
-// selected session and its timer are left alone. Also the items that name
-// the current project while that project changes with the menu open, and the
-// editing items over text that is only shown.
+// the invoicing tips and the invoice window, the team manager, the client
+// list, the project notes, an expense window, the new project dialog, the
+// About window, a notice, a modal question, the filter bar's searchable list.
+// What the user presses there acts on that window or on nothing; the main
+// window behind it and its selected session are left alone. Also the items
+// that name the current project or act on the selected session, chosen after
+// those changed with the menu open, the Edit menu while the list's notes
+// editor is open, and the editing items over text that is only shown.
 #include "tests/app/main/HandWorkedList.h"
 
 #include "app/About_win.h"
@@ -15,25 +17,25 @@
 #include "reports/invoice/HelpInvoicing.h"
 #include "reports/invoice/InvoiceGenerator.h"
 #include "tests/support/MenuText.h"
+#include "tests/ui/controls/PopupHost.h"
+#include "ui/controls/DatePop_o.h"
 #include "ui/controls/Expense_Win.h"
+#include "ui/controls/PopUpWindow.h"
 #include "ui/controls/TextAreaDisplay.h"
 #include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
+#include "ui/controls/ccCustomPopup.h"
 #include "ui/controls/ccMultiLineTextArea.h"
+#include "ui/main/BottomMenus.h"
 #include "ui/main/MainCommentEditing.h"
+#include "ui/main/ReportsContainer.h"
+#include "ui/sessionlist/SessionBox_o.h"
 #include "windows/clients/EmployeeManagerLocal.h"
 #include "windows/clients/wClientManager.h"
 #include "windows/preferences/Pref_win.h"
 #include "windows/projects/NewProjectDialog.h"
 #include "windows/projects/ProjectNotes.h"
-#include "tests/ui/controls/PopupHost.h"
-#include "ui/controls/PopUpWindow.h"
-#include "ui/controls/ccCustomPopup.h"
-#include "ui/main/BottomMenus.h"
-#include "ui/main/ReportsContainer.h"
 #include "windows/support/HTMLViewer.h"
 #include "windows/support/wNoticeAvailable.h"
-#include "ui/controls/DatePop_o.h"
-#include "ui/sessionlist/SessionBox_o.h"
 
 #include <QClipboard>
 #include <QMessageBox>
@@ -137,8 +139,8 @@ protected:
         const char* id;
         const char* what;
         std::function<QWidget*()> open;
-        // Whether Close (Ctrl+W) closes it: the project notes and the
-        // client list answer no Close of their own.
+        // Whether Close (Ctrl+W) closes it: the project notes, an expense
+        // window and the client list answer no Close of their own.
         bool closes;
         // Whether its focus starts in a field the user types in, which
         // answers Paste itself.
@@ -146,12 +148,7 @@ protected:
     };
     std::vector<Opener> openers() {
         return {
-            {"c01", "report window",
-             [] {
-                 QWidget* w = ReportWin::MakeThisYearReport();
-                 return w;
-             },
-             true},
+            {"c01", "report window", [] { return static_cast<QWidget*>(ReportWin::MakeThisYearReport()); }, true},
             {"c02", "preferences",
              [] {
                  MenuBar1::Route(QStringLiteral("Preferences"), -1, nullptr, nullptr);
@@ -244,7 +241,7 @@ TEST_F(MenuKeysInWindowsOverTheMainWindow, CloseClosesTheWindowInFrontOnly) {
     }
 }
 
-// c04-c10: the main window's own commands pressed while another window is in
+// c05-c10: the main window's own commands pressed while another window is in
 // front: nothing reaches the main window's list, its timer or its project.
 TEST_F(MenuKeysInWindowsOverTheMainWindow, MainWindowKeysDoNothingWithAnotherWindowInFront) {
     struct Key {
