@@ -166,6 +166,27 @@ void invokeEnablingStep(QObject* owner) {
         QMetaObject::invokeMethod(owner, "EnableMenuItems", Qt::DirectConnection);
 }
 
+// The window a choice is made in and its focused control. That is the active
+// window, except while a modal window is up that the active one is not (nor
+// a window of it): the window system may not have made the modal window
+// active yet, and a menu bar outside the windows (a desktop's global menu)
+// stays reachable, but the window behind it is blocked, and neither its
+// enabling step nor its handlers may answer for it.
+struct ChoiceSite {
+    QWidget* front;
+    QWidget* focus;
+};
+ChoiceSite choiceSite() {
+    QWidget* front = QApplication::activeWindow();
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && front != modal && !modal->isAncestorOf(front)) {
+        front = modal;
+        focus = modal->focusWidget();
+    }
+    return {front, focus};
+}
+
 }  // namespace
 
 // One row of a menu's table. InSub: the row belongs to the submenu opened by
@@ -615,7 +636,8 @@ bool MenuBar1::Route(const QString& name, int index, QWidget* focus, QWidget* fr
 }
 
 bool MenuBar1::Route(const QString& name, int index) {
-    return Route(name, index, QApplication::focusWidget(), QApplication::activeWindow());
+    const ChoiceSite site = choiceSite();
+    return Route(name, index, site.focus, site.front);
 }
 
 void MenuBar1::choose(QAction* action) {
@@ -628,7 +650,8 @@ void MenuBar1::choose(QAction* action) {
 }
 
 void MenuBar1::EnableItems(QMenu* menu) const {
-    const QList<QObject*> order = RoutingOrder(QApplication::focusWidget(), QApplication::activeWindow());
+    const ChoiceSite site = choiceSite();
+    const QList<QObject*> order = RoutingOrder(site.focus, site.front);
     QList<QMenu*> pending{menu};
     while (!pending.isEmpty()) {
         const auto actions = pending.takeFirst()->actions();
@@ -670,8 +693,9 @@ void MenuBar1::EnableMenuItems() {
         Shell* app = Shell::instance();
         if (app && app->MenuBar.get() == this)
             app->Event_EnableMenuItems();
-        QWidget* front = QApplication::activeWindow();
-        QWidget* focus = QApplication::focusWidget();
+        const ChoiceSite site = choiceSite();
+        QWidget* front = site.front;
+        QWidget* focus = site.focus;
         invokeEnablingStep(front);
         for (QWidget* w = focus; w && w != front; w = w->isWindow() ? nullptr : w->parentWidget())
             invokeEnablingStep(w);

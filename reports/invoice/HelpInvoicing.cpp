@@ -101,6 +101,11 @@ HelpInvoicing* HelpInvoicing::Current() {
     return gOpen.data();
 }
 
+bool HelpInvoicing::Close_Action() {
+    close();
+    return true;
+}
+
 HelpInvoicing* HelpInvoicing::Show() {
     if (!gOpen)
         gOpen = new HelpInvoicing;

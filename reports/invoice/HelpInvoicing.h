@@ -14,6 +14,8 @@ public:
     static HelpInvoicing* Show();
     // The open window, or null.
     static HelpInvoicing* Current();
+    // The File menu's Close item (Cmd+W): closes the window.
+    Q_INVOKABLE bool Close_Action();
     // The tips text.
     static QString TipsText();
 

@@ -1727,6 +1727,11 @@ void InvoiceGenerator::closeEvent(QCloseEvent* event) {
     InvoiceWindow::closeEvent(event);
 }
 
+bool InvoiceGenerator::Close_Action() {
+    close();
+    return true;
+}
+
 void InvoiceGenerator::PrepareToClose() {
     // The boxes are held fields: SaveText writes those the user changed.
     SaveText();

@@ -265,6 +265,9 @@ public:
     // choices into the preferences); the quit asks for it before it saves
     // the data file, while the window is still open.
     Q_INVOKABLE void PrepareToClose();
+    // The File menu's Close item (Cmd+W): closes the window as its Close
+    // button does.
+    Q_INVOKABLE bool Close_Action();
     void FillFromAddressBook_ContactChosen(const std::shared_ptr<cAddressBookContact>& contact);
     // Whether the field's text is its own hint (any letter case); for the
     // tax and due fields, "0".

@@ -6,7 +6,8 @@
 // pictures come only from the folder of a page loaded from a file, never
 // from the network or elsewhere on disk. A clicked link is reported, not
 // followed. While it has the focus the Edit menu's Copy and Select All act
-// on the page; Cut, Paste and Clear do nothing. Main thread.
+// on the page; Cut, Paste, Clear and Undo are greyed and do nothing, as over
+// every text that is only shown. Main thread.
 class HTMLViewer : public QTextBrowser {
     Q_OBJECT
 public:
@@ -18,9 +19,6 @@ public:
     // Shows a page's text; pictures are not fetched.
     void ShowHtml(const QString& html);
 
-    Q_INVOKABLE bool EditCut_Action() { return true; }
-    Q_INVOKABLE bool EditPaste_Action() { return true; }
-    Q_INVOKABLE bool EditClear_Action() { return true; }
     Q_INVOKABLE bool EditCopy_Action();
     Q_INVOKABLE bool EditSelectAll_Action();
 
