@@ -1,0 +1,331 @@
+// One person, one team row: addresses that reach the team window in other
+// forms than the one the team-member store holds (no-break spaces, tabs and
+// line ends around them, letter case beyond ASCII, a Turkish locale) must
+// still name that person and nobody else, for her rate, her rights and her
+// row in the list; and two addresses that only look alike stay two people.
+
+#include "tests/windows/cloud/TeamWindowFixture.h"
+
+#include "model/category/Category.h"
+#include "model/session/Session.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ScopedLocale.h"
+
+#include <QLineEdit>
+
+namespace {
+
+const QString kNbsp = QString(QChar(0x00A0));
+
+QStringList rateRows(syncdb::Peek& peek, const QString& projectUID) {
+    QStringList out = peek.rows("SELECT email || '=' || ifnull(rate, 'NULL') FROM proj2emp WHERE project_guid = '" +
+                                projectUID + "'");
+    out.sort();
+    return out;
+}
+
+}  // namespace
+
+class TeamMembersInOtherAddressForms : public TeamWindow {};
+
+// A rate typed in the window for a member whose team row another program
+// wrote with characters around the address reaches that row and her
+// sessions, and nobody else's.
+TEST_F(TeamMembersInOtherAddressForms, RateTypedReachesHerRowAndHerSessions) {
+    struct Case {
+        const char* id;
+        QString stored;
+    };
+    const Case cases[] = {
+        {"c01-nbsp-after", QStringLiteral("dana@x.com") + kNbsp},
+        {"c01-nbsp-before", kNbsp + QStringLiteral("dana@x.com")},
+        {"c01-tab-crlf", QStringLiteral("\tdana@x.com\r\n")},
+        {"c01-case-and-nbsp", QStringLiteral("Dana@X.com") + kNbsp},
+    };
+    auto dana = member("501", "dana@x.com");
+    auto bo = member("502", "bo@x.com");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        auto cat = newCategory(QStringLiteral("Design %1").arg(c.id), Currency::fromUnits(10));
+        auto p = newProject(QStringLiteral("Site %1").arg(c.id));
+        shareRows(p, 9,
+                  {{QStringLiteral("ann@example.org"), 1, 1, QString()},
+                   {c.stored, 1, 1, QStringLiteral("2000")},
+                   {QStringLiteral("bo@x.com"), 1, 1, QStringLiteral("2500")}});
+        auto hers1 = newSession(p, 3600, QStringLiteral("a"), cat);
+        auto hers2 = newSession(p, 1800, QStringLiteral("b"), cat);
+        auto his = newSession(p, 1800, QStringLiteral("c"), cat);
+        hers1->SetEmployee(dana);
+        hers2->SetEmployee(dana);
+        his->SetEmployee(bo);
+        his->SetRate(Currency::fromUnits(25));
+
+        open({p});
+        int row = -1;
+        for (int r = 0; r < team().RowCount(); ++r)
+            if (team().Email(r).contains(QStringLiteral("x.com"), Qt::CaseInsensitive) &&
+                team().Email(r).contains(QStringLiteral("dana"), Qt::CaseInsensitive))
+                row = r;
+        ASSERT_GE(row, 0) << listRows().join('\n').toStdString();
+        team().SetRate(row, QStringLiteral("40"));
+        window->AddEmployees();
+        flush();
+
+        const QStringList rows = rateRows(*peek, p->UID());
+        EXPECT_TRUE(rows.contains(c.stored + QStringLiteral("=4000"))) << rows.join('\n').toStdString();
+        EXPECT_TRUE(rows.contains(QStringLiteral("bo@x.com=2500"))) << rows.join('\n').toStdString();
+        EXPECT_EQ(hers1->Rate(), Currency::fromUnits(40));
+        EXPECT_EQ(hers2->Rate(), Currency::fromUnits(40));
+        EXPECT_EQ(his->Rate(), Currency::fromUnits(25));
+        window.reset();
+    }
+}
+
+// The signed-in user's own rights come from her own team row whatever form
+// its address was written in: the window offers what the row allows, and
+// the rights the records take from the database are the same.
+TEST_F(TeamMembersInOtherAddressForms, OwnRightsComeFromHerRowInAnyForm) {
+    struct Case {
+        const char* id;
+        QString stored;
+        int seeOthers;
+        int seeRates;
+    };
+    const Case cases[] = {
+        {"c02-case-denied", QStringLiteral("ANN@Example.ORG"), 0, 0},
+        {"c02-case-allowed", QStringLiteral("ANN@Example.ORG"), 1, 1},
+        {"c02-nbsp-denied", QStringLiteral("ann@example.org") + kNbsp, 0, 0},
+        {"c02-nbsp-allowed", QStringLiteral("ann@example.org") + kNbsp, 1, 1},
+        {"c02-tab-rates-only", QStringLiteral("\tann@example.org\r\n"), 0, 1},
+        {"c02-tab-others-only", QStringLiteral("\tann@example.org\r\n"), 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        auto p = newProject(QStringLiteral("Shared %1").arg(c.id));
+        shareRows(p, 9,
+                  {{c.stored, c.seeOthers, c.seeRates, QString()},
+                   {QStringLiteral("bo@x.com"), 1, 1, QStringLiteral("2500")}});
+
+        const std::optional<RecordsCloud::Permissions> rights = dravik->GetProjectPermissions(p->UID());
+        ASSERT_TRUE(rights.has_value());
+        EXPECT_EQ(rights->seeOthers, c.seeOthers == 1);
+        EXPECT_EQ(rights->seeRates, c.seeRates == 1);
+
+        open({p});
+        EXPECT_EQ(team().UserAllowedToSeeOthers, c.seeOthers == 1);
+        EXPECT_EQ(team().UserAllowedToSeeRates, c.seeRates == 1);
+        // Her own row is the stored one, not a second row for her address.
+        int own = 0;
+        for (int r = 0; r < team().RowCount(); ++r)
+            own += team().IsOwnRow(r) ? 1 : 0;
+        EXPECT_EQ(own, 1) << listRows().join('\n').toStdString();
+        window.reset();
+    }
+}
+
+// Addresses that differ in a letter that only looks or folds alike are two
+// people: each keeps its own row, and a rate typed for one reaches only her.
+TEST_F(TeamMembersInOtherAddressForms, LookAlikeAddressesStayTwoPeople) {
+    struct Case {
+        const char* id;
+        QString first;
+        QString second;
+    };
+    const Case cases[] = {
+        {"c03-sharp-s", QStringLiteral("strauss@x.de"), QString::fromUtf8("strauß@x.de")},
+        {"c05-dotless-i", QStringLiteral("ilker@x.de"), QString::fromUtf8("ılker@x.de")},
+        {"c05-dotted-capital-i", QStringLiteral("ilker@x.de"), QString::fromUtf8("İlker@x.de")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        auto p = newProject(QStringLiteral("Alike %1").arg(c.id));
+        shareRows(p, 9,
+                  {{QStringLiteral("ann@example.org"), 1, 1, QString()},
+                   {c.first, 1, 1, QStringLiteral("3000")},
+                   {c.second, 1, 0, QStringLiteral("5000")}});
+        open({p});
+        ASSERT_EQ(team().RowCount(), 3) << listRows().join('\n').toStdString();
+        int second = -1;
+        for (int r = 0; r < team().RowCount(); ++r)
+            if (team().Email(r) == c.second)
+                second = r;
+        ASSERT_GE(second, 0) << listRows().join('\n').toStdString();
+        EXPECT_FALSE(team().Checked(second, ccAddEditTeam::kSeeRates));
+        team().SetRate(second, QStringLiteral("60"));
+        window->AddEmployees();
+        flush();
+        const QStringList rows = rateRows(*peek, p->UID());
+        EXPECT_TRUE(rows.contains(c.first + QStringLiteral("=3000"))) << rows.join('\n').toStdString();
+        EXPECT_TRUE(rows.contains(c.second + QStringLiteral("=6000"))) << rows.join('\n').toStdString();
+        window.reset();
+    }
+}
+
+// What the user types in the e-mail field beside a listed "dana@x.com".
+TEST_F(TeamMembersInOtherAddressForms, TypedAddressesFindTheListedPersonOrAreRefused) {
+    struct Case {
+        const char* id;
+        const char* locale;
+        QString typed;
+        bool accepted;
+        QStringList newRows;  // addresses of the rows appended
+        QString message;      // the refusal, when refused
+    };
+    const Case cases[] = {
+        {"c06-fullwidth-at", "en_US", QString::fromUtf8("dana＠x.com"), false, {},
+         QString::fromUtf8("dana＠x.com doesn't appear to be a valid email address.")},
+        {"c07-tab-crlf", "en_US", QStringLiteral("\tdana@x.com\r\n"), true, {}, {}},
+        {"c07-nbsp", "en_US", kNbsp + QStringLiteral("Dana@x.com") + kNbsp, true, {}, {}},
+        {"c07-line-separator", "en_US", QStringLiteral("bo@x.com") + QChar(0x2028), true, {"bo@x.com"}, {}},
+        {"c04-turkish-listed", "tr_TR", QStringLiteral("DANA@X.COM"), true, {}, {}},
+        {"c04-turkish-new", "tr_TR", QStringLiteral("IRIS@X.COM"), true, {"iris@x.com"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        ScopedLocale locale(QString::fromLatin1(c.locale));
+        auto p = newProject(QStringLiteral("Typed %1").arg(c.id));
+        shareRows(p, 9,
+                  {{QStringLiteral("ann@example.org"), 1, 1, QString()},
+                   {QStringLiteral("dana@x.com"), 1, 1, QString()}});
+        open({p});
+        const int before = team().RowCount();
+        ASSERT_EQ(before, 2);
+        dialogs.asked.clear();
+        team().txtEmailAddress->setText(c.typed);
+        EXPECT_EQ(team().AddButtonAction(), c.accepted);
+        QStringList appended;
+        for (int r = before; r < team().RowCount(); ++r)
+            appended << team().Email(r);
+        EXPECT_EQ(appended, c.newRows);
+        if (c.accepted) {
+            EXPECT_TRUE(team().txtEmailAddress->text().isEmpty());
+        } else {
+            EXPECT_EQ(team().txtEmailAddress->text(), c.typed);
+            EXPECT_EQ(lastAsked(), c.message);
+        }
+        window.reset();
+    }
+}
+
+// A team copied from another project whose rows another program wrote:
+// people already listed are not listed twice, the others come with their
+// rights and, where the user may see them, their rates.
+TEST_F(TeamMembersInOtherAddressForms, CopiedTeamFindsThePeopleListedAlready) {
+    auto source = newProject(QStringLiteral("Source"));
+    shareRows(source, 8,
+              {{QStringLiteral("ann@example.org"), 1, 1, QString()},
+               {QStringLiteral(" Dana@X.com\t"), 1, 0, QStringLiteral("1999")},
+               {QStringLiteral("dana@x.com") + kNbsp, 1, 0, QStringLiteral("1999")},
+               {QStringLiteral("cy@x.com"), 0, 1, QStringLiteral("1999")}});
+    auto p = newProject(QStringLiteral("Target"));
+    shareRows(p, 9,
+              {{QStringLiteral("ann@example.org"), 1, 1, QString()},
+               {QStringLiteral("dana@x.com"), 1, 1, QString()}});
+    open({p});
+    int at = -1;
+    for (int i = 0; i < team().CopyRowProjects.size(); ++i)
+        if (team().CopyRowProjects[i] == source)
+            at = i;
+    ASSERT_GE(at, 0);
+    team().pmCopyTeam_Change(at);
+    // c08: one row for Dana; Cy appended with the rights and rate of her row.
+    EXPECT_EQ(listRows(), (QStringList{QStringLiteral("ann@example.org 1 - 1 1"),
+                                       QStringLiteral("dana@x.com 1 - 1 1"), QStringLiteral("cy@x.com 1 19.99 0 1")}));
+}
+
+// A member of Bo's project who may not see its money changes the team: the
+// rates Bo gave the others stay as they were, and her own rights too.
+struct MoneyRightsCase {
+    const char* id;
+    const char* ownRow;  // her team row: "others, rates"
+    const char* typed;   // the address she adds ("" for none)
+    QStringList expected;
+};
+
+class MemberWithoutMoneyRights : public TeamWindow, public ::testing::WithParamInterface<MoneyRightsCase> {};
+
+TEST_P(MemberWithoutMoneyRights, LeavesTheRatesAlone) {
+    const MoneyRightsCase& c = GetParam();
+    std::shared_ptr<Project> shared;
+    ASSERT_NO_FATAL_FAILURE(downloadBosSharedProject(
+        QStringLiteral("('P-shared', 'bo@x.com', 9, 1, 1, '3000'), ('P-shared', 'ann@example.org', 9, %1, NULL), "
+                       "('P-shared', 'dana@x.com', 9, 1, 0, '2000')")
+            .arg(QString::fromLatin1(c.ownRow)),
+        shared, QStringLiteral("project_guid, email, zgroup_id, allowed_to_see_others, allowed_to_see_rates, rate")));
+    EXPECT_FALSE(shared->AllowedToSeeMoney);
+    open({shared});
+    EXPECT_FALSE(team().UserAllowedToSeeRates);
+    if (*c.typed) {
+        team().txtEmailAddress->setText(QString::fromLatin1(c.typed));
+        ASSERT_TRUE(team().AddButtonAction()) << lastAsked().toStdString();
+    }
+    window->AddEmployees();
+    flush();
+    EXPECT_EQ(rowsWithoutGroup(shared), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MemberWithoutMoneyRights,
+    ::testing::Values(
+        MoneyRightsCase{"c22_adds_a_member", "1, 0", "cy@x.com",
+                        {"ann@example.org|1|0|-", "bo@x.com|1|1|3000", "cy@x.com|1|0|-", "dana@x.com|1|0|2000"}},
+        MoneyRightsCase{"c22_adds_in_other_case", "1, 0", "Cy@X.com",
+                        {"ann@example.org|1|0|-", "bo@x.com|1|1|3000", "cy@x.com|1|0|-", "dana@x.com|1|0|2000"}},
+        MoneyRightsCase{"c12_unchanged", "1, 0", "",
+                        {"ann@example.org|1|0|-", "bo@x.com|1|1|3000", "dana@x.com|1|0|2000"}},
+        MoneyRightsCase{"c12_sees_nothing", "0, 0", "",
+                        {"ann@example.org|0|0|-", "bo@x.com|1|1|3000", "dana@x.com|1|0|2000"}}),
+    [](const ::testing::TestParamInfo<MoneyRightsCase>& info) { return std::string(info.param.id); });
+
+// The team window is open on Ann's project while a sync brings a change Bo
+// made to its team on his computer; what Ann changed and what Bo changed
+// both stand after her OK.
+struct SyncWhileOpenCase {
+    const char* id;
+    const char* elsewhere;  // the statement the sync brings
+    const char* typed;      // the address Ann adds ("" for none)
+    QStringList expected;
+};
+
+class TeamChangedBySyncWhileOpen : public TeamWindow, public ::testing::WithParamInterface<SyncWhileOpenCase> {};
+
+TEST_P(TeamChangedBySyncWhileOpen, BothChangesStand) {
+    const SyncWhileOpenCase& c = GetParam();
+    auto p = newProject(QStringLiteral("Ann's"));
+    shareRows(p, 9,
+              {{QStringLiteral("ann@example.org"), 1, 1, QString()},
+               {QStringLiteral("dana@x.com"), 1, 0, QStringLiteral("2000")}});
+    dravik->ReSyncFlag = true;
+    ASSERT_TRUE(dravik->CreateDBSnapShot());
+    ASSERT_TRUE(sync());
+    open({p});
+    ASSERT_TRUE(dravik->CreateDBSnapShot());
+    peek->exec(QString::fromLatin1(c.elsewhere).arg(p->UID()));
+    ASSERT_TRUE(sync());
+    if (*c.typed) {
+        team().txtEmailAddress->setText(QString::fromLatin1(c.typed));
+        ASSERT_TRUE(team().AddButtonAction()) << lastAsked().toStdString();
+    }
+    window->AddEmployees();
+    flush();
+    EXPECT_EQ(rowsWithoutGroup(p), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TeamChangedBySyncWhileOpen,
+    ::testing::Values(
+        SyncWhileOpenCase{"c23_member_added_elsewhere",
+                          "INSERT INTO proj2emp (project_guid, email, zgroup_id, allowed_to_see_others, "
+                          "allowed_to_see_rates, rate) VALUES ('%1', 'eve@x.com', 9, 0, 1, '4500')",
+                          "cy@x.com",
+                          {"ann@example.org|1|1|-", "cy@x.com|1|1|-", "dana@x.com|1|0|2000", "eve@x.com|0|1|4500"}},
+        SyncWhileOpenCase{"c24_member_removed_elsewhere",
+                          "DELETE FROM proj2emp WHERE project_guid = '%1' AND email = 'dana@x.com'", "cy@x.com",
+                          {"ann@example.org|1|1|-", "cy@x.com|1|1|-"}},
+        SyncWhileOpenCase{"c24_member_removed_elsewhere_nothing_typed",
+                          "DELETE FROM proj2emp WHERE project_guid = '%1' AND email = 'dana@x.com'", "",
+                          {"ann@example.org|1|1|-"}},
+        SyncWhileOpenCase{"c25_rate_changed_elsewhere",
+                          "UPDATE proj2emp SET rate = '3000' WHERE project_guid = '%1' AND email = 'dana@x.com'",
+                          "cy@x.com", {"ann@example.org|1|1|-", "cy@x.com|1|1|-", "dana@x.com|1|0|3000"}}),
+    [](const ::testing::TestParamInfo<SyncWhileOpenCase>& info) { return std::string(info.param.id); });
