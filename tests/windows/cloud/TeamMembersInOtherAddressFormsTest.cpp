@@ -209,28 +209,47 @@ TEST_F(TeamMembersInOtherAddressForms, TypedAddressesFindTheListedPersonOrAreRef
 
 // A team copied from another project whose rows another program wrote:
 // people already listed are not listed twice, the others come with their
-// rights and, where the user may see them, their rates.
+// rights and, where the user's own row on that project lets her see rates,
+// their rates.
 TEST_F(TeamMembersInOtherAddressForms, CopiedTeamFindsThePeopleListedAlready) {
-    auto source = newProject(QStringLiteral("Source"));
-    shareRows(source, 8,
-              {{QStringLiteral("ann@example.org"), 1, 1, QString()},
-               {QStringLiteral(" Dana@X.com\t"), 1, 0, QStringLiteral("1999")},
-               {QStringLiteral("dana@x.com") + kNbsp, 1, 0, QStringLiteral("1999")},
-               {QStringLiteral("cy@x.com"), 0, 1, QStringLiteral("1999")}});
-    auto p = newProject(QStringLiteral("Target"));
-    shareRows(p, 9,
-              {{QStringLiteral("ann@example.org"), 1, 1, QString()},
-               {QStringLiteral("dana@x.com"), 1, 1, QString()}});
-    open({p});
-    int at = -1;
-    for (int i = 0; i < team().CopyRowProjects.size(); ++i)
-        if (team().CopyRowProjects[i] == source)
-            at = i;
-    ASSERT_GE(at, 0);
-    team().pmCopyTeam_Change(at);
-    // c08: one row for Dana; Cy appended with the rights and rate of her row.
-    EXPECT_EQ(listRows(), (QStringList{QStringLiteral("ann@example.org 1 - 1 1"),
-                                       QStringLiteral("dana@x.com 1 - 1 1"), QStringLiteral("cy@x.com 1 19.99 0 1")}));
+    struct Case {
+        const char* id;
+        QString ownRow;  // the user's own address on the source project
+        int ownSeesRates;
+        QString cyRow;  // Cy's row in the list after the copy
+    };
+    const Case cases[] = {
+        {"c11-own-row-allows", QStringLiteral("ann@example.org"), 1, QStringLiteral("cy@x.com 1 19.99 0 1")},
+        {"c11-own-row-denies", QStringLiteral("ANN@Example.org"), 0, QStringLiteral("cy@x.com 1 - 0 1")},
+        {"c11-own-row-denies-nbsp", QStringLiteral("ann@example.org") + kNbsp, 0,
+         QStringLiteral("cy@x.com 1 - 0 1")},
+        {"c11-own-row-denies-tab", QStringLiteral("\tann@example.org\r\n"), 0, QStringLiteral("cy@x.com 1 - 0 1")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        auto source = newProject(QStringLiteral("Source %1").arg(c.id));
+        shareRows(source, 8,
+                  {{c.ownRow, 1, c.ownSeesRates, QString()},
+                   {QStringLiteral(" Dana@X.com\t"), 1, 0, QStringLiteral("1999")},
+                   {QStringLiteral("dana@x.com") + kNbsp, 1, 0, QStringLiteral("1999")},
+                   {QStringLiteral("cy@x.com"), 0, 1, QStringLiteral("1999")}});
+        auto p = newProject(QStringLiteral("Target %1").arg(c.id));
+        shareRows(p, 9,
+                  {{QStringLiteral("ann@example.org"), 1, 1, QString()},
+                   {QStringLiteral("dana@x.com"), 1, 1, QString()}});
+        open({p});
+        int at = -1;
+        for (int i = 0; i < team().CopyRowProjects.size(); ++i)
+            if (team().CopyRowProjects[i] == source)
+                at = i;
+        ASSERT_GE(at, 0);
+        team().pmCopyTeam_Change(at);
+        // c08: one row for Dana and one for the user; Cy appended with the
+        // rights of her row.
+        EXPECT_EQ(listRows(), (QStringList{QStringLiteral("ann@example.org 1 - 1 1"),
+                                           QStringLiteral("dana@x.com 1 - 1 1"), c.cyRow}));
+        window.reset();
+    }
 }
 
 // A member of Bo's project who may not see its money changes the team: the
@@ -329,3 +348,62 @@ INSTANTIATE_TEST_SUITE_P(
                           "UPDATE proj2emp SET rate = '3000' WHERE project_guid = '%1' AND email = 'dana@x.com'",
                           "cy@x.com", {"ann@example.org|1|1|-", "cy@x.com|1|1|-", "dana@x.com|1|0|3000"}}),
     [](const ::testing::TestParamInfo<SyncWhileOpenCase>& info) { return std::string(info.param.id); });
+
+// Two projects shared in one window, where one person has a different rate
+// on each: OK without touching her rate cell leaves each project's rate as
+// it was; a rate typed in her cell applies to both.
+TEST_F(TeamMembersInOtherAddressForms, RatesOfTwoProjectsInOneWindow) {
+    struct Case {
+        const char* id;
+        const char* typed;  // typed in Dana's rate cell (nullptr: left alone)
+        QString alpha;      // Dana's rate row on Alpha afterwards
+        QString beta;
+    };
+    const Case cases[] = {
+        {"c26-left-alone", nullptr, QStringLiteral("dana@x.com=3000"), QStringLiteral("dana@x.com=5000")},
+        {"c26-typed", "45", QStringLiteral("dana@x.com=4500"), QStringLiteral("dana@x.com=4500")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        auto alpha = newProject(QStringLiteral("Alpha %1").arg(c.id));
+        auto beta = newProject(QStringLiteral("Beta %1").arg(c.id));
+        shareRows(alpha, 9,
+                  {{QStringLiteral("ann@example.org"), 1, 1, QString()},
+                   {QStringLiteral("dana@x.com"), 1, 1, QStringLiteral("3000")}});
+        shareRows(beta, 9,
+                  {{QStringLiteral("ann@example.org"), 1, 1, QString()},
+                   {QStringLiteral("dana@x.com"), 1, 1, QStringLiteral("5000")}});
+        open({alpha, beta});
+        ASSERT_EQ(team().RowCount(), 2) << listRows().join('\n').toStdString();
+        const int dana = team().FindRow(QStringLiteral("dana@x.com"));
+        ASSERT_GE(dana, 0);
+        if (c.typed)
+            team().SetRate(dana, QString::fromLatin1(c.typed));
+        window->AddEmployees();
+        flush();
+        EXPECT_TRUE(rateRows(*peek, alpha->UID()).contains(c.alpha)) << rateRows(*peek, alpha->UID()).join(' ').toStdString();
+        EXPECT_TRUE(rateRows(*peek, beta->UID()).contains(c.beta)) << rateRows(*peek, beta->UID()).join(' ').toStdString();
+        window.reset();
+    }
+}
+
+// The rates the list shows, read back at OK in the user's locale, are the
+// rates the rows hold: an OK without a change moves no rate.
+TEST_F(TeamMembersInOtherAddressForms, RatesShownAndReadBackInOtherLocales) {
+    for (const char* name : {"de_DE", "fr_FR", "en_IN", "ja_JP", "ar_EG"}) {
+        SCOPED_TRACE(name);
+        ScopedLocale locale(QString::fromLatin1(name));
+        auto p = newProject(QStringLiteral("Locale %1").arg(QString::fromLatin1(name)));
+        shareRows(p, 9,
+                  {{QStringLiteral("ann@example.org"), 1, 1, QString()},
+                   {QStringLiteral("dana@x.com"), 1, 1, QStringLiteral("1999")},
+                   {QStringLiteral("bo@x.com"), 1, 1, QStringLiteral("123456")}});
+        open({p});
+        window->AddEmployees();
+        flush();
+        EXPECT_EQ(rateRows(*peek, p->UID()),
+                  (QStringList{QStringLiteral("ann@example.org=NULL"), QStringLiteral("bo@x.com=123456"),
+                               QStringLiteral("dana@x.com=1999")}));
+        window.reset();
+    }
+}
