@@ -11,7 +11,9 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScopedLocale.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QTextDocument>
 
 namespace {
 
@@ -407,3 +409,66 @@ TEST_F(TeamMembersInOtherAddressForms, RatesShownAndReadBackInOtherLocales) {
         window.reset();
     }
 }
+
+// Project names are shown as typed in the window's heading, markup and
+// ampersands included, never read as formatting.
+TEST_F(TeamMembersInOtherAddressForms, HeadingShowsTheNamesAsTyped) {
+    struct Case {
+        const char* id;
+        QStringList names;
+        QString heading;
+    };
+    const Case cases[] = {
+        {"c27-markup", {QStringLiteral("<b>Big</b>")}, QStringLiteral("Share <b>Big</b>")},
+        {"c27-amp-and-break", {QStringLiteral("R&D"), QStringLiteral("x<br>y")}, QStringLiteral("Share R&D, x<br>y")},
+        {"c27-four", {QStringLiteral("<i>a</i>"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")},
+         QStringLiteral("Share <i>a</i>, b, c and more...")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        QList<std::shared_ptr<Project>> projects;
+        for (const QString& name : c.names) {
+            auto p = newProject(name);
+            shareRows(p, 9, {{QStringLiteral("ann@example.org"), 1, 1, QString()}});
+            projects << p;
+        }
+        open(projects);
+        EXPECT_EQ(team().lHeader->text(), c.heading);
+        EXPECT_TRUE(team().lHeader->textFormat() == Qt::PlainText ||
+                    (team().lHeader->textFormat() == Qt::AutoText && !Qt::mightBeRichText(team().lHeader->text())))
+            << "the heading is read as rich text";
+        window.reset();
+    }
+}
+
+// Bo's project reaches Ann's copy with her team row written in another
+// form: the project takes the rights that row gives her.
+struct OwnRowFormCase {
+    const char* id;
+    const char* email;  // SQL expression of her row's address
+    int seeOthers;
+    int seeRates;
+};
+
+class RightsOfAnOwnRowInAnotherForm : public TeamWindow, public ::testing::WithParamInterface<OwnRowFormCase> {};
+
+TEST_P(RightsOfAnOwnRowInAnotherForm, ReachTheProject) {
+    const OwnRowFormCase& c = GetParam();
+    std::shared_ptr<Project> shared;
+    ASSERT_NO_FATAL_FAILURE(downloadBosSharedProject(
+        QStringLiteral("('P-shared', 'bo@x.com', 9, 1, 1), ('P-shared', %1, 9, %2, %3)")
+            .arg(QString::fromLatin1(c.email))
+            .arg(c.seeOthers)
+            .arg(c.seeRates),
+        shared));
+    EXPECT_EQ(shared->AllowedToSeeOthers, c.seeOthers == 1);
+    EXPECT_EQ(shared->AllowedToSeeMoney, c.seeRates == 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RightsOfAnOwnRowInAnotherForm,
+    ::testing::Values(OwnRowFormCase{"c02_plain", "'ann@example.org'", 0, 1},
+                      OwnRowFormCase{"c02_nbsp_after", "'ann@example.org' || char(160)", 1, 1},
+                      OwnRowFormCase{"c02_nbsp_before_upper", "char(160) || 'ANN@example.org'", 1, 0},
+                      OwnRowFormCase{"c02_tab_crlf", "char(9) || 'ann@example.org' || char(13, 10)", 0, 1}),
+    [](const ::testing::TestParamInfo<OwnRowFormCase>& info) { return std::string(info.param.id); });
