@@ -383,8 +383,10 @@ TEST_F(TeamMembersInOtherAddressForms, RatesOfTwoProjectsInOneWindow) {
             team().SetRate(dana, QString::fromLatin1(c.typed));
         window->AddEmployees();
         flush();
-        EXPECT_TRUE(rateRows(*peek, alpha->UID()).contains(c.alpha)) << rateRows(*peek, alpha->UID()).join(' ').toStdString();
-        EXPECT_TRUE(rateRows(*peek, beta->UID()).contains(c.beta)) << rateRows(*peek, beta->UID()).join(' ').toStdString();
+        const QStringList alphaRows = rateRows(*peek, alpha->UID());
+        const QStringList betaRows = rateRows(*peek, beta->UID());
+        EXPECT_TRUE(alphaRows.contains(c.alpha)) << alphaRows.join(' ').toStdString();
+        EXPECT_TRUE(betaRows.contains(c.beta)) << betaRows.join(' ').toStdString();
         window.reset();
     }
 }
