@@ -94,8 +94,9 @@ public:
     // "" without a row or after a failed query. Without a database it throws
     // NilObjectException.
     QString GetProjectOwnerEmailByEmpGUID(int64_t userID) const;
-    // The signed-in member's rights on that project, the member's name
-    // (mCurrentUserName) compared ignoring letter case: both false without a
+    // The signed-in member's rights on that project, her team row found by
+    // her name (mCurrentUserName) as a member's address (letter case and
+    // white space around it do not count): both false without a
     // team row; none, with a logged warning, without a database or after a
     // failed query.
     std::optional<Permissions> GetProjectPermissions(const QString& projectUID) const override;
@@ -138,7 +139,8 @@ public:
     std::vector<TeamRow> GetEmailsForProject(const QString& projectUID, bool* failed) const override;
     // Sets (or, with none, clears to NULL) the member's rate on the project,
     // in hundredths rounded half away from zero, written as decimal text; the
-    // address is trimmed and compared ignoring letter case. In a transaction
+    // row is found by the address as a member's (letter case and white
+    // space around either side, no-break spaces included, do not count). In a transaction
     // of its own under the transaction lock, or in the caller's when the
     // calling thread holds one. When its own transaction cannot begin nothing
     // is written. Failures are logged here and reach no caller.

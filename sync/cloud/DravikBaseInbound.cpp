@@ -828,9 +828,9 @@ void DravikBase::BuildProjectRowsForTeamChanges(ChangeSet& changes, QHash<QStrin
         const QString cols = QString::fromLatin1(kTeamColumns);
         projects = ConvertRecordSetToDict(
             QStringLiteral("SELECT project_guid AS guid FROM (SELECT %1 FROM proj2emp EXCEPT SELECT %1 FROM "
-                           "proj2emp_snapshot) WHERE email = ?1 COLLATE BW_ANYCASE UNION SELECT project_guid FROM "
+                           "proj2emp_snapshot) WHERE email = ?1 COLLATE BW_MEMBER UNION SELECT project_guid FROM "
                            "(SELECT %1 FROM proj2emp_snapshot EXCEPT SELECT %1 FROM proj2emp) WHERE email = ?1 "
-                           "COLLATE BW_ANYCASE")
+                           "COLLATE BW_MEMBER")
                 .arg(cols),
             {SQLiteValue::ofText(mCurrentUserName)});
     } catch (const IOException& e) {
@@ -850,10 +850,10 @@ void DravikBase::BuildProjectRowsForTeamChanges(ChangeSet& changes, QHash<QStrin
             const SyncRows theirs = ConvertRecordSetToDict(
                 QStringLiteral("SELECT s.* FROM session AS s JOIN project AS p ON p.guid = s.project_guid "
                                "WHERE s.project_guid IN (SELECT project_guid FROM (SELECT %1 FROM proj2emp EXCEPT "
-                               "SELECT %1 FROM proj2emp_snapshot) WHERE email = ?1 COLLATE BW_ANYCASE UNION "
+                               "SELECT %1 FROM proj2emp_snapshot) WHERE email = ?1 COLLATE BW_MEMBER UNION "
                                "SELECT guid FROM (SELECT guid, zuser_id FROM project EXCEPT SELECT guid, zuser_id FROM "
                                "project_snapshot)) AND (p.zuser_id = ?2 OR EXISTS (SELECT 1 FROM proj2emp AS t "
-                               "WHERE t.project_guid = s.project_guid AND t.email = ?1 COLLATE BW_ANYCASE AND "
+                               "WHERE t.project_guid = s.project_guid AND t.email = ?1 COLLATE BW_MEMBER AND "
                                "t.allowed_to_see_others = '1')) AND (?2 IS NULL OR ifnull(s.employee_guid, '') <> "
                                "CAST(?2 AS TEXT))")
                     .arg(cols),

@@ -32,7 +32,7 @@ std::vector<std::optional<QString>> DravikBase::SeeRatesOnProjectsOfClient(
         "SELECT pe.allowed_to_see_rates FROM project_available_clients AS pac "
         "JOIN proj2emp AS pe ON pe.project_guid = pac.project_guid COLLATE NOCASE "
         "WHERE pac.client_guid = ? COLLATE NOCASE AND pac.project_guid <> '' "
-        "AND pe.email = ? COLLATE BW_ANYCASE");
+        "AND pe.email = ? COLLATE BW_MEMBER");
     if (owners)
         sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM project AS p WHERE p.guid = pac.project_guid "
                               "COLLATE NOCASE AND p.zuser_id = ? AND p.zuser_id <> 0)");

@@ -84,7 +84,7 @@ std::optional<DravikBase::Permissions> DravikBase::GetProjectPermissions(
                                              SQLiteValue::ofText(member)};
         const DBResult rates = DB.exec(
             QStringLiteral("SELECT allowed_to_see_rates FROM proj2emp WHERE project_guid = ? AND "
-                           "email = ? COLLATE BW_ANYCASE"),
+                           "email = ? COLLATE BW_MEMBER"),
             where);
         if (!rates.ok()) {
             Debug::Warning(QStringLiteral("DravikBase.GetProjectPermissions DB error: ") + rates.outcome.message, 3);
@@ -92,7 +92,7 @@ std::optional<DravikBase::Permissions> DravikBase::GetProjectPermissions(
         }
         const DBResult others = DB.exec(
             QStringLiteral("SELECT allowed_to_see_others FROM proj2emp WHERE project_guid = ? AND "
-                           "email = ? COLLATE BW_ANYCASE"),
+                           "email = ? COLLATE BW_MEMBER"),
             where);
         if (!others.ok()) {
             Debug::Warning(QStringLiteral("DravikBase.GetProjectPermissions DB error: ") + others.outcome.message, 3);
@@ -208,10 +208,10 @@ void DravikBase::SetProjectEmployeeRate(const QString& projectUID, const QString
         // a change of the row, which the server then keeps against another
         // copy's removal of that member made meanwhile.
         const DBResult r = DB.exec(
-            // A row another program wrote with a blank around the address
-            // ("dana@x.org ") is still the member's row.
-            QStringLiteral("UPDATE proj2emp SET rate = ? WHERE trim(email, ' ' || char(9, 10, 13)) = ? COLLATE "
-                           "BW_ANYCASE AND project_guid = ? AND rate IS NOT ?"),
+            // A row another program wrote with white space around the
+            // address ("dana@x.org\u00a0") is still the member's row.
+            QStringLiteral("UPDATE proj2emp SET rate = ? WHERE email = ? COLLATE BW_MEMBER AND project_guid = ? "
+                           "AND rate IS NOT ?"),
             {value, SQLiteValue::ofText(email.trimmed()), SQLiteValue::ofText(projectUID), value});
         if (!r.ok())
             Debug::Warning(QStringLiteral("DravikBase.SetProjectEmployeeRate error updating proj2emp: ") +

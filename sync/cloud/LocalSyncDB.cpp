@@ -1,5 +1,7 @@
 #include "sync/cloud/LocalSyncDB.h"
 
+#include "model/stores/MemberAddress.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -17,6 +19,12 @@ int compareAnyCase(void*, int lengthA, const void* a, int lengthB, const void* b
     const QString left = QString::fromRawData(static_cast<const QChar*>(a), lengthA / int(sizeof(QChar)));
     const QString right = QString::fromRawData(static_cast<const QChar*>(b), lengthB / int(sizeof(QChar)));
     return left.compare(right, Qt::CaseInsensitive);
+}
+
+int compareMembers(void*, int lengthA, const void* a, int lengthB, const void* b) {
+    const QString left = QString::fromRawData(static_cast<const QChar*>(a), lengthA / int(sizeof(QChar)));
+    const QString right = QString::fromRawData(static_cast<const QChar*>(b), lengthB / int(sizeof(QChar)));
+    return MemberAddress::Key(left).compare(MemberAddress::Key(right));
 }
 
 }  // namespace
@@ -54,6 +62,7 @@ bool LocalSyncDB::open(const QString& path, QString* error, int busyTimeoutMs) {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, busyTimeoutMs);
     sqlite3_create_collation_v2(db, kAddressCollation, SQLITE_UTF16, nullptr, compareAnyCase, nullptr);
+    sqlite3_create_collation_v2(db, kMemberCollation, SQLITE_UTF16, nullptr, compareMembers, nullptr);
     mBusyTimeoutMs = busyTimeoutMs;
     mDB = db;
     for (const char* pragma : {"PRAGMA foreign_keys = ON;", "PRAGMA recursive_triggers = ON;",

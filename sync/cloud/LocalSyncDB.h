@@ -64,6 +64,13 @@ public:
     // lists as "\u00e9mile@example.fr". Statements only, never the schema:
     // the sync helper's own connection does not know it.
     static constexpr const char* kAddressCollation = "BW_ANYCASE";
+    // A collation that compares two addresses as the keys one member's team
+    // row and rates are kept under (MemberAddress::Key): letter case in every
+    // script and white space around them, no-break spaces included, do not
+    // count, so a row another program wrote as "Dana@x.org\u00a0" is Dana's.
+    // For finding a member's own team row; lookups that take an address as
+    // given use kAddressCollation. Statements only, as above.
+    static constexpr const char* kMemberCollation = "BW_MEMBER";
 
     LocalSyncDB() = default;
     ~LocalSyncDB();
@@ -72,7 +79,8 @@ public:
 
     // Opens (creating) the file with a busy time-out and the pragmas of the
     // sign-in (foreign keys, recursive triggers, write-ahead log), and with
-    // the collation kAddressCollation on the connection.
+    // the collations kAddressCollation and kMemberCollation on the
+    // connection.
     bool open(const QString& path, QString* error = nullptr, int busyTimeoutMs = 10000);
     void close();
     bool isOpen() const { return mDB != nullptr; }

@@ -100,10 +100,12 @@ TEST_F(TeamRows, PermissionsCountOnlyTheTextOne) {
         EXPECT_EQ(p->seeRates, c.seeRates);
     }
 
-    // The member is the signed-in name, letter case ignored, not trimmed.
+    // The member is the signed-in name as a member's address: letter case
+    // and blanks around it do not make another person.
     peek->exec("UPDATE proj2emp SET allowed_to_see_others = '1', allowed_to_see_rates = '1'");
     for (const auto& [name, found] : std::vector<std::pair<const char*, bool>>{
-             {"Ann@example.org", true}, {"ANN@EXAMPLE.ORG", true}, {" ann@example.org", false},
+             {"Ann@example.org", true}, {"ANN@EXAMPLE.ORG", true}, {" ann@example.org", true},
+             {"ann@example.org.uk", false}, {"nn@example.org", false},
              {"ann@example.org' OR '1'='1", false}}) {
         SCOPED_TRACE(name);
         dravik.mCurrentUserName = name;
