@@ -4,6 +4,7 @@
 // or deleted while they are chosen. Every figure is the hand sum of the
 // sessions each test makes.
 #include "tests/support/QtPrinters.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/sync/CloudRecordsFixture.h"
 
 #include "core/bus/Broadcaster.h"
@@ -22,6 +23,7 @@
 #include "ui/sessionlist/SessionBox_o.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QPointer>
 
 namespace {
@@ -59,6 +61,8 @@ protected:
         for (int i = 0; i < 3; ++i) {
             flush();
             report->Broadcaster->ProcessQueue(true);
+            // Window updates held over a bulk change resume from the loop.
+            QCoreApplication::processEvents();
         }
     }
     SessionBox_o* list() const { return report->ControlAs<SessionBox_o>(QStringLiteral("SessionBox")); }
@@ -289,6 +293,33 @@ TEST_F(ReportNarrowedToWhatTheUserChose, PopupsProjectChangedMeanwhile) {
     }
 }
 
+// Case c26: of two members ticked in the team drawer, one is deleted with
+// their sessions, as the team manager deletes and tells open reports; the
+// drawer and the report then agree on the one left, and unticking that one
+// leaves nobody ticked and nothing listed.
+TEST_F(ReportNarrowedToWhatTheUserChose, TickedMemberLeavesTheTeam) {
+    auto ann = app->EmployeeKeeper->CreateNewEmployeeLocal("Ann", "A");
+    auto bob = app->EmployeeKeeper->CreateNewEmployeeLocal("Bob", "B");
+    work(other, 20, nullptr, ann);
+    work(other, 10, nullptr, bob);
+    work(other, 5);
+    ASSERT_NO_FATAL_FAILURE(openReport());
+    ASSERT_NO_FATAL_FAILURE(click(Kind::Member, "Ann"));
+    ASSERT_NO_FATAL_FAILURE(click(Kind::Member, "Bob"));
+    ASSERT_EQ(minutes(), 30);
+    app->EmployeeKeeper->Remove(ann, true);
+    report->UpdateEmployees();
+    // The store holds window updates over its walk and lets them go 100 ms
+    // later.
+    ASSERT_TRUE(waitUntil([this] { return !app->Freeze; }, 3000));
+    settle();
+    EXPECT_EQ(ticked(Kind::Member), QStringList{"Bob"});
+    EXPECT_EQ(minutes(), 10);
+    ASSERT_NO_FATAL_FAILURE(click(Kind::Member, "Bob"));
+    EXPECT_TRUE(ticked(Kind::Member).isEmpty());
+    EXPECT_EQ(minutes(), 0);
+}
+
 // Case c11: a ticked category archived and brought back keeps its tick
 // and its minutes in the report all along (the category drawer lists
 // archived categories).
@@ -423,3 +454,4 @@ TEST_F(ReportNarrowedToWhatTheUserChose, PopupAfterTheDrawer) {
 }
 
 }  // namespace
+
