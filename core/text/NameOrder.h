@@ -8,8 +8,17 @@
 // aside: "Émile" with the E's and not after "Zeta", "Öl" after "Zeta" in
 // Swedish and beside "Ost" in German. Make one for a whole sort and reuse it:
 // making one costs far more than a comparison.
+// The C (POSIX) locale names no language, and a collator made for it
+// compares code points, which puts "Ärger" after "Zoë" and "émile" after
+// "zeta": names are then ordered in the order shared by the languages
+// without rules of their own (that of English).
+inline QLocale NameOrderLocale() {
+    const QLocale locale;
+    return locale.language() == QLocale::C ? QLocale(QLocale::English) : locale;
+}
+
 inline QCollator NameCollator() {
-    QCollator collator{QLocale()};
+    QCollator collator{NameOrderLocale()};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     return collator;
 }
