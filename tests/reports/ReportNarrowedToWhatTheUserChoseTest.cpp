@@ -190,6 +190,14 @@ TEST_F(ReportNarrowedToWhatTheUserChose, TwinNamesStayApart) {
             ASSERT_NO_FATAL_FAILURE(choose(c.kind, b));
             EXPECT_EQ(minutes(), 70) << "the second record's entry";
             EXPECT_EQ(popup(c.kind)->currentText(), b);
+            // The window's refresh after records of the kind changed.
+            if (c.kind == Kind::Project)
+                report->UpdateRefreshProjects();
+            else
+                report->UpdateCats();
+            settle();
+            EXPECT_EQ(popup(c.kind)->currentText(), b) << "after a refresh";
+            EXPECT_EQ(minutes(), 70) << "after a refresh";
             ASSERT_NO_FATAL_FAILURE(choose(c.kind, a));
             EXPECT_EQ(minutes(), 20);
             EXPECT_EQ(popup(c.kind)->currentText(), a);
