@@ -31,7 +31,7 @@ namespace {
 enum class Kind { Project, Category, Member };
 
 class ReportNarrowedToWhatTheUserChose : public CloudRecordsFixture {
-protected:
+public:
     void SetUp() override {
         CloudRecordsFixture::SetUp();
         app->TimeFormatter = std::make_shared<Number>();
@@ -130,7 +130,6 @@ protected:
         return out;
     }
 
-public:
     std::shared_ptr<Project> other, alpha, beta, gamma, delta;
     std::shared_ptr<Category> plain;
     QPointer<ReportWin> report;
@@ -157,6 +156,7 @@ TEST_F(ReportNarrowedToWhatTheUserChose, TwinNamesStayApart) {
         {"c05", Kind::Project, false, "Design", "DESIGN"},
         {"c06", Kind::Category, false, "Café", "CAFÉ"},
         {"c06", Kind::Category, false, "Review", "review "},
+        {"c07", Kind::Member, false, "Dana Lee", "DANA LEE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -193,8 +193,10 @@ TEST_F(ReportNarrowedToWhatTheUserChose, TwinNamesStayApart) {
             // The window's refresh after records of the kind changed.
             if (c.kind == Kind::Project)
                 report->UpdateRefreshProjects();
-            else
+            else if (c.kind == Kind::Category)
                 report->UpdateCats();
+            else
+                report->UpdateEmployees();
             settle();
             EXPECT_EQ(popup(c.kind)->currentText(), b) << "after a refresh";
             EXPECT_EQ(minutes(), 70) << "after a refresh";
@@ -326,6 +328,43 @@ TEST_F(ReportNarrowedToWhatTheUserChose, TickedMemberLeavesTheTeam) {
     ASSERT_NO_FATAL_FAILURE(click(Kind::Member, "Bob"));
     EXPECT_TRUE(ticked(Kind::Member).isEmpty());
     EXPECT_EQ(minutes(), 0);
+}
+
+// Case c27: the category popup's face set by the drawer or by its own all
+// entry stands over the window's refresh, and so does what the report lists.
+TEST_F(ReportNarrowedToWhatTheUserChose, CategoryFaceOverARefresh) {
+    auto dev = newCategory("Dev", Currency());
+    auto ops = newCategory("Ops", Currency());
+    work(other, 25, dev);
+    work(other, 15, ops);
+    work(other, 5);
+    ASSERT_NO_FATAL_FAILURE(openReport());
+    // Ops chosen in the popup first, so the popup has a choice of its own
+    // to fall back on.
+    ASSERT_NO_FATAL_FAILURE(choose(Kind::Category, "Ops"));
+    ASSERT_EQ(minutes(), 15);
+    struct Step {
+        const char* id;
+        std::function<void(ReportNarrowedToWhatTheUserChose&)> act;
+        const char* face;
+        int64_t minutes;
+    };
+    const Step steps[] = {
+        // The drawer opens with nothing ticked.
+        {"c27 drawer one", [](auto& t) { t.click(Kind::Category, "Dev"); }, "Dev", 25},
+        {"c27 drawer two", [](auto& t) { t.click(Kind::Category, "Ops"); }, "Multiple Categories...", 40},
+        {"c27 all", [](auto& t) { t.choose(Kind::Category, "All Categories"); }, "All Categories", 45},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.id);
+        ASSERT_NO_FATAL_FAILURE(s.act(*this));
+        EXPECT_EQ(popup(Kind::Category)->currentText(), s.face);
+        EXPECT_EQ(minutes(), s.minutes);
+        report->UpdateCats();
+        settle();
+        EXPECT_EQ(popup(Kind::Category)->currentText(), s.face) << "after the refresh";
+        EXPECT_EQ(minutes(), s.minutes) << "after the refresh";
+    }
 }
 
 // Case c11: a ticked category archived and brought back keeps its tick
