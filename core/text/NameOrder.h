@@ -3,11 +3,6 @@
 #include <QCollator>
 #include <QLocale>
 
-// Names in the lists a user reads and picks from (menus, drawers, pickers)
-// are ordered as a reader of the user's language orders them, letter case
-// aside: "Émile" with the E's and not after "Zeta", "Öl" after "Zeta" in
-// Swedish and beside "Ost" in German. Make one for a whole sort and reuse it:
-// making one costs far more than a comparison.
 // The C (POSIX) locale names no language, and a collator made for it
 // compares code points, which puts "Ärger" after "Zoë" and "émile" after
 // "zeta": names are then ordered in the order shared by the languages
@@ -17,6 +12,11 @@ inline QLocale NameOrderLocale() {
     return locale.language() == QLocale::C ? QLocale(QLocale::English) : locale;
 }
 
+// Names in the lists a user reads and picks from (menus, drawers, pickers)
+// are ordered as a reader of the user's language orders them, letter case
+// aside: "Émile" with the E's and not after "Zeta", "Öl" after "Zeta" in
+// Swedish and beside "Ost" in German. Make one for a whole sort and reuse it:
+// making one costs far more than a comparison.
 inline QCollator NameCollator() {
     QCollator collator{NameOrderLocale()};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
