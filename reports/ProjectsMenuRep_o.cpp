@@ -45,6 +45,7 @@ void ProjectsMenuRep_o::SetShowAll(bool post) {
         Debug::Warning(QStringLiteral("ProjectsMenurep.SetShowAll failed to set to All Projects"), 3);
         return;
     }
+    mNarrowedTo.reset();
     Updater->SetShowAll();
     if (post)
         Broadcast();
@@ -64,6 +65,17 @@ void ProjectsMenuRep_o::Broadcast() {
 
 bool ProjectsMenuRep_o::OKToAcceptUpdater(const std::shared_ptr<::Updater>& message) const {
     return std::dynamic_pointer_cast<UpdaterProjects>(message) != nullptr;
+}
+
+void ProjectsMenuRep_o::AddExtras() {
+    ProjectsMenu_o::AddExtras();
+    if (!mNarrowedTo || !LiveRecord::IsLive(mNarrowedTo))
+        return;
+    for (int row = 0; row < count(); ++row)
+        if (ProjectAt(row) == mNarrowedTo)
+            return;
+    insertSeparator(count());
+    addItem(mNarrowedTo->Name(), QVariant::fromValue(mNarrowedTo));
 }
 
 void ProjectsMenuRep_o::AddHeaders() {
@@ -94,6 +106,7 @@ void ProjectsMenuRep_o::ChangedCheckBody() {
         Debug::Msg(QStringLiteral("Selected nil project on project menu: ") + currentText());
         return;
     }
+    mNarrowedTo = project;
     Updater->RemoveDataAll();
     Updater->AddData(project);
     Broadcast();
@@ -132,9 +145,17 @@ bool ProjectsMenuRep_o::ReceiveBC(const QVariant& value) {
         // The post may have been made before its project was merged away:
         // the face shows the project that stands for it now.
         const auto project = LiveRecord::Of(std::dynamic_pointer_cast<Project>(message->DataList->front()));
-        if (!SetPopupToThis(project))
+        mNarrowedTo = project;
+        bool shown = SetPopupToThis(project);
+        if (!shown && project) {
+            // An archived project has no row until the rows are made again.
+            Update();
+            shown = SetPopupToThis(project);
+        }
+        if (!shown)
             Debug::Warning(QStringLiteral("ProjectsMenuRep_o.ReceiveBC failed to set ") + message->GetName(0), 2);
     } else {
+        mNarrowedTo.reset();
         SetShowMultiple();
     }
     DontChange = false;

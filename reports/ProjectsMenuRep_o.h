@@ -35,6 +35,10 @@ public:
     void Broadcast();
     bool OKToAcceptUpdater(const std::shared_ptr<::Updater>& message) const;
 
+    // The base's extras, then a row for the one project the report is
+    // narrowed to when the active projects leave it out (it was archived):
+    // the face names what the report lists.
+    void AddExtras() override;
     void AddHeaders() override;
     bool ChangedCheckHeaders() override;
     void ChangedCheckBody() override;
@@ -50,4 +54,7 @@ Q_SIGNALS:
 private:
     void Event_MyClose();
     std::shared_ptr<FunctionListener> mBusListener;
+    // The one project the report is narrowed to; none while it shows all or
+    // several.
+    std::shared_ptr<Project> mNarrowedTo;
 };

@@ -422,6 +422,25 @@ void ReportDrawerListBox::rebuild() {
                 toCheck.push_back(int(i));
             items << makeRow(records[i], names[qsizetype(i)], checks.back());
         }
+        // A ticked record that the store still holds but no longer lists (a
+        // project put in the archive) keeps its ticked row at the end, as a
+        // received selection of it gets one: the report goes on listing its
+        // sessions, so the tick stays where the user can see and clear it.
+        QSet<const SyncableData*> listed;
+        for (const auto& r : records)
+            if (r)
+                listed.insert(r.get());
+        for (int row = 0; row < count; ++row) {
+            const NamedDataPtr& r = mRowRecords[size_t(row)];
+            if (mRowChecks[size_t(row)] != Qt::Checked || !r || listed.contains(r.get()) || !StillHeld(r))
+                continue;
+            listed.insert(r.get());
+            toCheck.push_back(int(records.size()));
+            records.push_back(r);
+            names << NamedData::GetName(r);
+            checks.push_back(Qt::Checked);
+            items << makeRow(r, names.back(), Qt::Checked);
+        }
         clear();
         addTopLevelItems(items);
         rememberRows(std::move(names), std::move(records), std::move(checks));

@@ -170,16 +170,16 @@ TEST_F(ReportSelectors, PopupsShowWhatPostsOfTheirKindSay) {
         {"two records", message<UpdaterProjects>(Updater::kItems, {build, design}), "Multiple Projects..."},
         {"no record", message<UpdaterProjects>(Updater::kItems, {}), "Multiple Projects..."},
         {"show all", message<UpdaterProjects>(Updater::kAll, {}), "All Projects"},
-        {"one unlisted record", message<UpdaterProjects>(Updater::kItems, {old}), "Edit Menu..."},
+        // Archived, so the active projects leave it out: the popup names it
+        // still, over the list of its sessions.
+        {"one unlisted record", message<UpdaterProjects>(Updater::kItems, {old}), "Old"},
     };
     for (const Row& row : table) {
         const QString mark = Debug::WarningHistory();
         EXPECT_TRUE(projects.ReceiveBC(row.post)) << row.name;
         EXPECT_EQ(projects.Text(), row.projectFace) << row.name;
         EXPECT_EQ(projects.Updater, row.post.value<std::shared_ptr<Updater>>()) << row.name;
-        EXPECT_EQ(warningsSince(mark).contains("NOTE: ProjectsMenuRep_o.ReceiveBC failed to set Old"),
-                  QString(row.name) == "one unlisted record")
-            << row.name;
+        EXPECT_FALSE(warningsSince(mark).contains("ProjectsMenuRep_o.ReceiveBC failed to set")) << row.name;
     }
     EXPECT_EQ(pm.count(), 0) << "applying posts is never a choice";
     EXPECT_TRUE(heard.size() == 1u && heard[0].action == Updater::kAll) << "only the category popup's set-up posted";

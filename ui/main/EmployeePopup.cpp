@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/WindowMakers.h"
 #include "core/diagnostics/Debug.h"
+#include "core/text/NameOrder.h"
 #include "integrations/globalmenus/UtilsMenus.h"
 #include "model/employee/cEmployee.h"
 #include "model/project/Project.h"
@@ -80,8 +81,7 @@ std::vector<std::shared_ptr<cEmployee>> EmployeePopup::OfferedMembers(const Sess
     // As a reader of the user's language orders names ("Émile" with the E's,
     // not after "Zoë"), letter case aside first; names that differ only in
     // it by their text.
-    QCollator collator{QLocale()};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QCollator collator = NameCollator();
     std::stable_sort(members.begin(), members.end(),
                      [&collator](const std::shared_ptr<cEmployee>& x, const std::shared_ptr<cEmployee>& y) {
                          const QString a = x->GetName();
