@@ -3,22 +3,13 @@
 #include <QCollator>
 #include <QLocale>
 
-// The C (POSIX) locale names no language, and a collator made for it
-// compares code points, which puts "Ärger" after "Zoë" and "émile" after
-// "zeta": names are then ordered in the order shared by the languages
-// without rules of their own (that of English).
-inline QLocale NameOrderLocale() {
-    const QLocale locale;
-    return locale.language() == QLocale::C ? QLocale(QLocale::English) : locale;
-}
-
 // Names in the lists a user reads and picks from (menus, drawers, pickers)
 // are ordered as a reader of the user's language orders them, letter case
 // aside: "Émile" with the E's and not after "Zeta", "Öl" after "Zeta" in
 // Swedish and beside "Ost" in German. Make one for a whole sort and reuse it:
 // making one costs far more than a comparison.
 inline QCollator NameCollator() {
-    QCollator collator{NameOrderLocale()};
+    QCollator collator{QLocale()};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     return collator;
 }
