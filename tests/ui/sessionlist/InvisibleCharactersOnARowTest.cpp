@@ -163,6 +163,27 @@ TEST_F(InvisibleCharactersOnARow, TextsTooLongAreCutInsideTheCell) {
         EXPECT_GE(first, 1) << "clipped at the cell's left edge";
         EXPECT_LE(last, c.width - 2) << "clipped at the cell's right edge";
     }
+
+    // The category's row of a list grouped by project and category.
+    const QString name = QStringLiteral("Design reviews with the client's whole team");
+    design->SetName(name);
+    deliver(sessions);
+    build({11}, false);
+    int row = -1;
+    for (int i = 0; i < list->ListCount() && row < 0; ++i)
+        if (rowAt<RowSubtotal>(i) && list->Cell(i, int(cols().Category)) == name)
+            row = i;
+    ASSERT_GE(row, 0) << listing(*list).join('\n').toStdString();
+    for (const int width : {120, 80}) {
+        SCOPED_TRACE(width);
+        QImage cell = blankCell(width, list->RowHeight());
+        QPainter painter(&cell);
+        list->PaintCell(painter, QRect(0, 0, cell.width(), cell.height()), row, int(cols().Category));
+        painter.end();
+        const auto [first, last] = inkColumns(cell);
+        ASSERT_GE(first, 0) << "nothing drawn";
+        EXPECT_LE(last, width - 2) << "c13 a category's row clipped at the cell's right edge";
+    }
 }
 
 }  // namespace
