@@ -164,6 +164,17 @@ TEST_F(InvisibleCharactersOnARow, TextsTooLongAreCutInsideTheCell) {
         EXPECT_LE(last, c.width - 2) << "clipped at the cell's right edge";
     }
 
+    // c12: a name of characters beyond the BMP, cut between them.
+    QString far;
+    for (int i = 0; i < 30; ++i)
+        far += QString::fromUcs4(U"\U0001D400") + QChar(u'x');
+    for (const int width : {90, 61}) {
+        SCOPED_TRACE(width);
+        const auto [first, last] = inkColumns(categoryCellWith(far, width));
+        ASSERT_GE(first, 0) << "nothing drawn";
+        EXPECT_LE(last, width - 2) << "c12 a name beyond the BMP clipped at the cell's right edge";
+    }
+
     // The category's row of a list grouped by project and category.
     const QString name = QStringLiteral("Design reviews with the client's whole team");
     design->SetName(name);
