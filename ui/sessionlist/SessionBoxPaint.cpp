@@ -172,17 +172,17 @@ bool SessionBox_o::isRetinaWindow() const {
 // tab jumps to a tab stop past the cell's end, and U+009C makes a cut keep
 // only what comes before it. Every control character is a space here.
 QString SessionBox_o::OnOneLine(const QString& text) {
-    const auto isBreak = [](QChar ch) {
+    const auto isBreakOrControl = [](QChar ch) {
         return ch.category() == QChar::Other_Control || ch == QChar::LineSeparator ||
                ch == QChar::ParagraphSeparator;
     };
-    if (std::none_of(text.begin(), text.end(), isBreak))
+    if (std::none_of(text.begin(), text.end(), isBreakOrControl))
         return text;
     QString line;
     line.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar ch = text.at(i);
-        if (!isBreak(ch)) {
+        if (!isBreakOrControl(ch)) {
             line += ch;
             continue;
         }
