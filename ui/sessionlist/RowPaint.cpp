@@ -316,7 +316,7 @@ bool RowSubtotal::CellTextPaint(const QString& text, QPainter& g, int column, in
             g.setPen(UIStyles::GetTextColorDarkGrey());
             setTextSize(g, textSize(g) - 4);
             PictureFactory::DrawPicture(isRetina, QStringLiteral("tasks_dark_grey"), g, 0, -1);
-            g.drawText(20, 22, SessionBox_o::OnOneLine(text));
+            drawLine(g, 20, 22, text, cellWidth(g) - 25);
             return true;
         }
         if (column != c.Project)

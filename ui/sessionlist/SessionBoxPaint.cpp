@@ -167,20 +167,22 @@ bool SessionBox_o::isRetinaWindow() const {
     return window()->devicePixelRatioF() > 1;
 }
 
-// Drawn as it stands, a line break is drawn as nothing, and "first" and
-// "second" of notes written on two lines run into one word.
+// Drawn as it stands, a line break is drawn as nothing or as a box, and
+// "first" and "second" of notes written on two lines run into one word; a
+// tab jumps to a tab stop past the cell's end, and U+009C makes a cut keep
+// only what comes before it. Every control character is a space here.
 QString SessionBox_o::OnOneLine(const QString& text) {
-    const auto isBreak = [](QChar ch) {
-        return ch == QLatin1Char('\n') || ch == QLatin1Char('\r') || ch == QChar::LineSeparator ||
+    const auto isBreakOrControl = [](QChar ch) {
+        return ch.category() == QChar::Other_Control || ch == QChar::LineSeparator ||
                ch == QChar::ParagraphSeparator;
     };
-    if (std::none_of(text.begin(), text.end(), isBreak))
+    if (std::none_of(text.begin(), text.end(), isBreakOrControl))
         return text;
     QString line;
     line.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar ch = text.at(i);
-        if (!isBreak(ch)) {
+        if (!isBreakOrControl(ch)) {
             line += ch;
             continue;
         }
@@ -213,16 +215,27 @@ void SessionBox_o::PaintCell(QPainter& painter, const QRect& rect, int row, int 
         const int y = (rect.height() + before.ascent() - before.descent()) / 2;
         if (!Event_CellTextPaint(painter, row, column, x, y) && !text.isEmpty()) {
             // The list's own drawing, in the font, colour and size the row
-            // left on the graphics.
+            // left on the graphics. A text longer than the room is cut with
+            // an ellipsis: clipped at the cell's edge, a sum of money loses
+            // its first digits and reads as a smaller one, and notes end
+            // mid-word and look whole.
             const QFontMetrics metrics(painter.font());
-            const int width = metrics.horizontalAdvance(text);
+            const int alignment = ColumnAlignment(column);
+            const int room = alignment == 2 ? rect.width() - 4
+                                            : rect.width() - 4 + (alignment == 3 ? offset : -offset);
+            QString shown = text;
+            int width = metrics.horizontalAdvance(shown);
+            if (width > room) {
+                shown = metrics.elidedText(text, Qt::ElideRight, std::max(0, room));
+                width = metrics.horizontalAdvance(shown);
+            }
             int left = 2 + offset;
             if (ColumnAlignment(column) == 3)
                 left = rect.width() - width - 2 + offset;
             else if (ColumnAlignment(column) == 2)
                 left = (rect.width() - width) / 2 + offset;
             const int baseline = (rect.height() + metrics.ascent() - metrics.descent()) / 2;
-            painter.drawText(left, baseline, text);
+            painter.drawText(left, baseline, shown);
         }
     }
     painter.restore();
@@ -398,7 +411,8 @@ void SessionBox_o::ShowHelpTag(QPainter& g, int row, int column) {
         // a tag: not for the times, the durations nor an empty cell.
         const bool measured =
             !(text.isEmpty() || column == c.StartEndTime || column == c.Duration || column == c.Who);
-        int width = measured ? TextWidth(g.font(), text) : 0;
+        // Measured as the row shows it, each line break and tab a space.
+        int width = measured ? TextWidth(g.font(), OnOneLine(text)) : 0;
         if (measured) {
             if (auto subtotal = std::dynamic_pointer_cast<RowSubtotal>(RowTag(row)))
                 width += int(subtotal->GetIndent(column));
