@@ -715,8 +715,9 @@ public:
     // over and over, and shaping each again on every paint cost more than
     // the rest of the cell: each width is measured once per font.
     static int TextWidth(const QFont& font, const QString& text);
-    // The text as a row of one line shows it: each line break (CR LF, a
-    // lone CR or LF, the line and paragraph separators) as one space.
+    // The text as a row of one line shows it: each line break (CR LF as
+    // one, a lone CR or LF, the line and paragraph separators) and every
+    // other control character (a tab, U+0085, U+009C) as one space.
     static QString OnOneLine(const QString& text);
     // The cell's help tag (its tool tip); "" for none.
     QString CellHelpTag(int row, int column) const;
