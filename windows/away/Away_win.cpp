@@ -303,8 +303,19 @@ void Away_win::UpdateText() {
             return;
         // Never more than the timer holds: its time may have been cut on
         // another computer since the window showed.
+        // When it holds less than the absence, the away time runs from where
+        // that held time begins or from the session's start, whichever is
+        // later, as a window opened now would count it: a start moved on
+        // during the absence leaves fewer of its minutes in it.
         const double held = double(std::max<int64_t>(0, m_session->GetTimeUnrounded()));
-        myMinutes = static_cast<int64_t>(std::floor(std::min(AwaySeconds(), held) / 60.0));
+        double away = AwaySeconds();
+        if (held < away) {
+            away = held;
+            const Date now = Date::now();
+            if (m_session->TheDate() > DateWentIdle)
+                away = std::min(away, std::max(0.0, secondsBetween(m_session->TheDate(), now)));
+        }
+        myMinutes = static_cast<int64_t>(std::floor(away / 60.0));
         App* app = App::instance();
         const QString words = app && app->TimeFormatter ? app->TimeFormatter->GetVerboseHoursAndMinutes(myMinutes)
                                                         : Number().GetVerboseHoursAndMinutes(myMinutes);

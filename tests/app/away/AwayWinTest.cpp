@@ -138,8 +138,9 @@ TEST_F(AwayWin, ASessionShorterThanTheAbsenceCountsFromItsOwnStart) {
 
 TEST_F(AwayWin, SubtractNeverGoesBelowZero) {
     auto shortOne = timing(support, 60);
-    Away_win* w = open(30, shortOne);
     // The session began long ago on paper but holds only a minute.
+    shortOne->SetTheDate(minutesAgo(120));
+    Away_win* w = open(30, shortOne);
     w->DateWentIdle = minutesAgo(30);
     w->UpdateText();
     w->OK_Action();
