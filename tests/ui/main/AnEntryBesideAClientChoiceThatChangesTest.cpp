@@ -262,7 +262,8 @@ const ClientRow kClientRows[] = {
       {ClientStep::Pick, {kBuild}, kBuild},
       {ClientStep::DeleteProject, {kBuild}, kBuild},
       {ClientStep::Archive, {kInternal}, kBuild, "Audit"},
-      {ClientStep::Pick, {kDesign}, kDesign}}},
+      {ClientStep::Pick, {kDesign}, kDesign},
+      {ClientStep::DayTurns, {}, kDesign, "Audit"}}},
     // "Done and add more" beside a client choice: the next entry keeps the
     // pick, and a thinning after it takes nothing back.
     {"c15",
