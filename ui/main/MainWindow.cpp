@@ -171,10 +171,8 @@ bool followMergedProject(MainWindow& window) {
         entry->SetTheCategory(category);
         entry->Freeze = false;
     }
-    const bool editing = state->MainAreaIsEditing;
     window.CurrentProject = successor;
-    window.SetCurrentSession(entry);
-    state->MainAreaIsEditing = editing;
+    window.CarryTypedEntryTo(entry);
     return true;
 }
 
@@ -466,6 +464,22 @@ void MainWindow::SetCurrentSession(const std::shared_ptr<Session>& session) {
     });
 }
 
+void MainWindow::CarryTypedEntryTo(const std::shared_ptr<Session>& entry) {
+    if (!entry)
+        return;
+    const QString was = mCurrentSession ? mCurrentSession->GetUID() : QString();
+    const bool editing = mUIState && mUIState->MainAreaIsEditing;
+    SetCurrentSession(entry);
+    if (mUIState)
+        mUIState->MainAreaIsEditing = editing;
+    // The user goes on typing the same entry: a later layout pass over the
+    // same list must not take it for a new entry and choose for it again,
+    // over the project the user has just picked.
+    for (auto* held : {&mNarrowedToProject, &mNarrowedToCategory})
+        if (*held && (*held)->session == was)
+            (*held)->session = entry->GetUID();
+}
+
 void MainWindow::SetCurrentProject(const std::shared_ptr<Project>& project) {
     logged("MainWindow.SetCurrentProject", 3, [&] {
         if (!project) {
@@ -481,10 +495,8 @@ void MainWindow::SetCurrentProject(const std::shared_ptr<Project>& project) {
                 return;
             CurrentProject = live;
             if (MainProjectsMenu()->PassingOnAChoice()) {
-                const bool editing = mUIState->MainAreaIsEditing;
                 if (auto entry = typedEntryIn(mCurrentSession, live)) {
-                    SetCurrentSession(entry);
-                    mUIState->MainAreaIsEditing = editing;
+                    CarryTypedEntryTo(entry);
                     entry->Update(false, false, std::nullopt, false);
                 }
             }
@@ -904,20 +916,25 @@ void MainWindow::AddAnother() {
 
 void MainWindow::takeNarrowingsAsChosen() {
     // The next entry opens on the last one's project and category, as its
-    // menus show them. A list narrowed to one project or one category has
-    // chosen for it by that: a later layout pass (every window refreshed
+    // menus show them, beside the same narrowing: the list as it stands has
+    // chosen for it already. A later layout pass (every window refreshed
     // after a sync, the new day) must not change the entry under the user's
-    // typing, and Done bills what the menus named.
+    // typing, and Done bills what the menus named. That holds for a list of
+    // two or more as well: when one of them goes later (archived, given to
+    // another client, deleted), the list shows one record that the user did
+    // not narrow to.
     ::ViewData* view = mUIState && mUIState->GetCurrentState() ? mUIState->GetCurrentState()->ViewData() : nullptr;
     if (!view || !mCurrentSession)
         return;
     const QString session = mCurrentSession->GetUID();
-    const auto projects = view->GetProjects();
-    if (projects.size() == 1 && projects.front())
-        mNarrowedToProject = Narrowing{session, {projects.front()->GetUID()}, clientChoiceOf(*view)};
-    const auto categories = view->GetCategories();
-    if (categories.size() == 1 && categories.front())
-        mNarrowedToCategory = Narrowing{session, {categories.front()->UID()}, QString()};
+    QStringList projects;
+    for (const auto& p : view->GetProjects())
+        projects << (p ? p->GetUID() : QString());
+    mNarrowedToProject = Narrowing{session, projects, clientChoiceOf(*view)};
+    QStringList categories;
+    for (const auto& c : view->GetCategories())
+        categories << (c ? c->UID() : QString());
+    mNarrowedToCategory = Narrowing{session, categories, QString()};
 }
 
 void MainWindow::keepCategoryOfLastEntry(const std::shared_ptr<Project>& project,

@@ -154,6 +154,10 @@ public:
     std::shared_ptr<Session> CurrentSession() const override { return mCurrentSession; }
     std::shared_ptr<Session> GetCurrentSession() const { return mCurrentSession; }
     void SetCurrentSession(const std::shared_ptr<Session>& session) override;
+    // The typed entry goes on in `entry`, the fresh placeholder holding what
+    // was typed after its own went with its project: still in the area, and
+    // beside the list as it was, so what the list showed stays chosen.
+    void CarryTypedEntryTo(const std::shared_ptr<Session>& entry);
     void SetCurrentProject(const std::shared_ptr<Project>& project) override;
     void SetCurrentCategory(const std::shared_ptr<Category>& category);
     void SetCurrentEmployee(const std::shared_ptr<cEmployee>& member);
@@ -353,7 +357,8 @@ private:
     // add more") the committed entry's category while it stays in that
     // entry's project.
     void keepCategoryOfLastEntry(const std::shared_ptr<Project>& project, const std::shared_ptr<Category>& category);
-    // The next entry takes the list's one project or category as chosen.
+    // The next entry goes on beside the list as it stands: what the list
+    // shows now counts as already chosen for it.
     void takeNarrowingsAsChosen();
 
     // What the list showed when it last chose for the entry: the entry's
