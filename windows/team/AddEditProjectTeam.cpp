@@ -636,9 +636,8 @@ void AddEditProjectTeam::AddEmployees() {
                 AddEmployeesToProject(p, TeamText());
                 // A user who may not see the project's money writes no rate
                 // below: the rates the rewritten rows came without are put
-                // back as they stood.
-                // Of a member stored twice, the rate put back is the one
-                // the project bills: the later row's amount.
+                // back as they stood (of a member stored twice, the later
+                // row's amount, the one the project bills).
                 if (!p->AllowedToSeeMoney && held != storedRows.constEnd())
                     for (const auto& e : d) {
                         std::optional<Currency> kept, anyRate;
