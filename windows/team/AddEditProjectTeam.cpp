@@ -609,21 +609,24 @@ void AddEditProjectTeam::AddEmployees() {
                         const bool keepSeeRates = !seeRatesChanged.contains(address);
                         if (!keepSeeTeam && !keepSeeRates)
                             continue;
+                        // A member stored twice (two computers added her
+                        // in two forms) shows the later row's boxes, as
+                        // the list was filled: that row is what is kept.
+                        const RecordsCloud::TeamRow* kept = nullptr;
                         for (const auto& stored : *held)
-                            if (stored.email.trimmed().toLower() == address) {
-                                const auto flag = [](bool on) {
-                                    return on ? QStringLiteral("1") : QStringLiteral("0");
-                                };
-                                QStringList fields = e.second.split(QLatin1Char(':'));
-                                if (fields.size() >= 3) {
-                                    if (keepSeeTeam)
-                                        fields[fields.size() - 2] = flag(stored.seeOthers);
-                                    if (keepSeeRates)
-                                        fields[fields.size() - 1] = flag(stored.seeRates);
-                                    e.second = fields.join(QLatin1Char(':'));
-                                }
-                                break;
+                            if (stored.email.trimmed().toLower() == address)
+                                kept = &stored;
+                        if (kept) {
+                            const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+                            QStringList fields = e.second.split(QLatin1Char(':'));
+                            if (fields.size() >= 3) {
+                                if (keepSeeTeam)
+                                    fields[fields.size() - 2] = flag(kept->seeOthers);
+                                if (keepSeeRates)
+                                    fields[fields.size() - 1] = flag(kept->seeRates);
+                                e.second = fields.join(QLatin1Char(':'));
                             }
+                        }
                     }
                 // Each request waits on the service, and the program hears
                 // its phone and its queued changes meanwhile: a project gone
@@ -633,17 +636,25 @@ void AddEditProjectTeam::AddEmployees() {
                 AddEmployeesToProject(p, TeamText());
                 // A user who may not see the project's money writes no rate
                 // below: the rates the rewritten rows came without are put
-                // back as they stood.
+                // back as they stood (of a member stored twice, the later
+                // row's amount, the one the project bills).
                 if (!p->AllowedToSeeMoney && held != storedRows.constEnd())
-                    for (const auto& e : d)
+                    for (const auto& e : d) {
+                        std::optional<Currency> kept, anyRate;
                         for (const auto& stored : *held) {
                             Currency rate;
                             if (stored.email.trimmed().toLower() == e.first.trimmed().toLower() &&
                                 Currency::parseCents(stored.rate.value_or(QString()), &rate)) {
-                                dr->SetProjectEmployeeRate(p->UID(), e.first.trimmed(), rate);
-                                break;
+                                anyRate = rate;
+                                if (rate >= Currency())
+                                    kept = rate;
                             }
                         }
+                        if (!kept)
+                            kept = anyRate;
+                        if (kept)
+                            dr->SetProjectEmployeeRate(p->UID(), e.first.trimmed(), *kept);
+                    }
             }
             d = listed;
         }
@@ -660,13 +671,25 @@ void AddEditProjectTeam::AddEmployees() {
                 QString rate = ccAddEditTeam1->Rate(r);
                 const auto held = storedRows.constFind(p->UID());
                 bool unshown = false;
-                if (!ratesTyped.contains(address) && held != storedRows.constEnd())
+                if (!ratesTyped.contains(address) && held != storedRows.constEnd()) {
+                    // The rate kept is the one the list showed and the
+                    // project bills: of a member stored twice, the later
+                    // row that holds an amount.
+                    bool listedHere = false, anyStored = false;
+                    QString kept;
                     for (const auto& stored : *held)
                         if (stored.email.trimmed().toLower() == address) {
-                            rate = rateCellText(stored.rate);
-                            unshown = rate.isEmpty() && !stored.rate.value_or(QString()).trimmed().isEmpty();
-                            break;
+                            listedHere = true;
+                            anyStored = anyStored || !stored.rate.value_or(QString()).trimmed().isEmpty();
+                            const QString shown = rateCellText(stored.rate);
+                            if (!shown.isEmpty())
+                                kept = shown;
                         }
+                    if (listedHere) {
+                        rate = kept;
+                        unshown = kept.isEmpty() && anyStored;
+                    }
+                }
                 // A stored rate the cell could not show (no amount) showed as
                 // an empty cell: left alone, it is no rate the user cleared.
                 if (unshown)
