@@ -31,11 +31,22 @@ TEST_F(OtherComputersEditBehindASignOutDuringACycle, BothChangesStay) {
         const char* id;
         const char* there;   // the other computer's change, synced first
         const char* here;    // this computer's, made while its cycle runs
-        const char* want;    // the session on both at the end
+        QStringList want;    // the records on both at the end
     } cases[] = {
-        {"c17-", "done|%1s", "move|%1s|%1Other", "session s|Other|Cat|1000|done"},
-        {"c18-", "notes|%1s|%1t", "done|%1s", "session t|Work|Cat|1000|done"},
-        {"c19-", "move|%1s|%1Other", "notes|%1s|%1u", "session u|Other|Cat|1000|open"},
+        {"c17-", "done|%1s", "move|%1s|%1Other",
+         {"category Cat 1000", "project Other", "project Work", "session s|Other|Cat|1000|done"}},
+        {"c18-", "notes|%1s|%1t", "done|%1s",
+         {"category Cat 1000", "project Other", "project Work", "session t|Work|Cat|1000|done"}},
+        {"c19-", "move|%1s|%1Other", "notes|%1s|%1u",
+         {"category Cat 1000", "project Other", "project Work", "session u|Other|Cat|1000|open"}},
+        {"c20-", "category-rate|%1Cat|2500", "rename-category|%1Cat|%1Dev",
+         {"category Dev 2500", "project Other", "project Work", "session s|Work|Dev|2500|open"}},
+        // A project's archived state is among its private values, its name
+        // among its public ones.
+        {"c21-", "archive|%1Work", "rename-project|%1Work|%1Renamed",
+         {"category Cat 1000", "project Other", "project Renamed archived", "session s|Renamed|Cat|1000|open"}},
+        {"c22-", "rename-project|%1Work|%1Renamed", "archive|%1Work",
+         {"category Cat 1000", "project Other", "project Renamed archived", "session s|Renamed|Cat|1000|open"}},
     };
     ASSERT_NO_FATAL_FAILURE(startServersAndSignIn());
     at(50);
@@ -72,11 +83,9 @@ TEST_F(OtherComputersEditBehindASignOutDuringACycle, BothChangesStay) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         const QString prefix = QString::fromLatin1(c.id);
-        const QString session = QString::fromLatin1(c.want);
-        const QStringList want{"category Cat 1000", "project Other", "project Work", session};
-        EXPECT_EQ(onOther({"describe|" + prefix}).join('\n').toStdString(), want.join('\n').toStdString())
+        EXPECT_EQ(onOther({"describe|" + prefix}).join('\n').toStdString(), c.want.join('\n').toStdString())
             << "the other computer";
-        EXPECT_EQ(recordsNamed(prefix).join('\n').toStdString(), want.join('\n').toStdString()) << "this computer";
+        EXPECT_EQ(recordsNamed(prefix).join('\n').toStdString(), c.want.join('\n').toStdString()) << "this computer";
     }
     stopOther();
 }
