@@ -726,6 +726,12 @@ public:
     // notInSnapshot, the snapshot, which reports its own). Empty when no
     // row is kept or the query failed.
     SyncRows KeptDeletions(const QString& table, bool notInSnapshot);
+    // A row a sign-out kept while a cycle ran, written after that cycle:
+    // each of its values that this copy had not changed since the cycle's
+    // snapshot takes the database's, so that what the cycle brought down
+    // from the account's other computers is not sent back as it was.
+    void TakeWhatTheCycleBrought(const QString& kind, const QString& uid, QHash<QString, QVariant>& publicValues,
+                                 QHash<QString, QVariant>& privateValues);
     // After a good cycle's rows reached the records: nothing is kept.
     void ForgetSyncedRows();
     // After the records were loaded from the whole database (a start's

@@ -43,6 +43,7 @@
 #include <QJsonObject>
 #include <QThread>
 
+#include <cmath>
 
 namespace {
 
@@ -556,8 +557,13 @@ bool DravikBase::WritePendingRecords(const QString& userName, bool fromTheStores
             auto row = std::make_shared<DataToFromSync>(kind, false);
             row->ForCloud = true;
             row->WriteToDBButSyncNotRequired = kept->value(QStringLiteral("syncNotRequired")).toBool();
-            row->SetDataPublic(decodedValues(kept->value(QStringLiteral("public")).toObject()));
-            row->SetDataPrivate(decodedValues(kept->value(QStringLiteral("private")).toObject()));
+            const auto publicValues = decodedValues(kept->value(QStringLiteral("public")).toObject());
+            const auto privateValues = decodedValues(kept->value(QStringLiteral("private")).toObject());
+            // Kept at a sign-out while a cycle ran, and that cycle has ended.
+            if (!fromTheStores)
+                TakeWhatTheCycleBrought(kind, uid, *publicValues, *privateValues);
+            row->SetDataPublic(publicValues);
+            row->SetDataPrivate(privateValues);
             record = std::make_shared<KeptRecord>(row, kindNamed(kind));
         }
         const auto text = [](const QString& v) { return SQLiteValue::ofText(v); };
@@ -612,6 +618,86 @@ bool DravikBase::WritePendingRecords(const QString& userName, bool fromTheStores
         SafeFileWriter::Write(PendingRecordsPath(), QJsonDocument(all).toJson(), nullptr, 0600);
     }
     return left.isEmpty();
+}
+
+namespace {
+
+// A value as the database holds it, in a form that compares equal however
+// it was bound: a number kept as text is the same number.
+std::optional<QString> comparable(const QVariant& value) {
+    if (value.isNull() || !value.isValid())
+        return std::nullopt;
+    const std::optional<SQLiteValue> v = DravikBase::ToSQLiteValue(value);
+    if (!v)
+        return QStringLiteral("\x01") + value.toString();
+    switch (v->cls) {
+    case SQLiteValue::Class::Null: return std::nullopt;
+    case SQLiteValue::Class::Integer: return QString::number(v->integer);
+    case SQLiteValue::Class::Real:
+        return std::abs(v->real) < 1e15 && v->real == double(int64_t(v->real)) ? QString::number(int64_t(v->real))
+                                                                                : QString::number(v->real, 'g', 17);
+    case SQLiteValue::Class::Text: return v->text;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void DravikBase::TakeWhatTheCycleBrought(const QString& kind, const QString& uid,
+                                         QHash<QString, QVariant>& publicValues,
+                                         QHash<QString, QVariant>& privateValues) {
+    static const QHash<QString, QString> tables{{QStringLiteral("Session"), QStringLiteral("session")},
+                                                {QStringLiteral("Project"), QStringLiteral("project")},
+                                                {QStringLiteral("Category"), QStringLiteral("category")},
+                                                {QStringLiteral("Client"), QStringLiteral("client")},
+                                                {QStringLiteral("Employee"), QStringLiteral("employee")}};
+    const auto table = tables.constFind(kind);
+    if (table == tables.constEnd() || !DB.isOpen())
+        return;
+    // The row now and the row as the cycle found it; a value this copy left
+    // as it was there and the cycle changed is the other computer's.
+    const auto take = [](QHash<QString, QVariant>& values, const QHash<QString, QVariant>& now,
+                         const QHash<QString, QVariant>& before) {
+        for (auto it = values.begin(); it != values.end(); ++it) {
+            const auto n = now.constFind(it.key());
+            const auto b = before.constFind(it.key());
+            if (n == now.constEnd() || b == before.constEnd())
+                continue;
+            if (comparable(it.value()) == comparable(*b) && comparable(*n) != comparable(*b))
+                it.value() = *n;
+        }
+    };
+    const auto rowOf = [&](const QString& from) -> std::optional<QHash<QString, QVariant>> {
+        const DBResult r = DB.exec(QStringLiteral("SELECT * FROM %1 WHERE guid = ? LIMIT 1").arg(from),
+                                   {SQLiteValue::ofText(uid)});
+        if (!r.ok() || r.rows.empty())
+            return std::nullopt;
+        QHash<QString, QVariant> out;
+        for (int c = 0; c < r.columns.size(); ++c)
+            out.insert(r.columns[c], r.rows[0][size_t(c)]);
+        return out;
+    };
+    const auto privateOf = [&](const QString& from) -> std::optional<QHash<QString, QVariant>> {
+        const DBResult r = DB.exec(
+            QStringLiteral("SELECT prop_name, prop_value FROM %1 WHERE guid = ?").arg(from), {SQLiteValue::ofText(uid)});
+        if (!r.ok())
+            return std::nullopt;
+        QHash<QString, QVariant> out;
+        for (const auto& row : r.rows)
+            out.insert(row[0].toString(), row[1]);
+        return out;
+    };
+    // Without a snapshot (none taken yet, or a failed query) the kept row
+    // goes as it is.
+    const auto now = rowOf(*table);
+    const auto before = rowOf(*table + QStringLiteral("_snapshot"));
+    if (!now || !before)
+        return;
+    take(publicValues, *now, *before);
+    const auto privateNow = privateOf(QStringLiteral("private_data"));
+    const auto privateBefore = privateOf(QStringLiteral("private_data_snapshot"));
+    if (privateNow && privateBefore)
+        take(privateValues, *privateNow, *privateBefore);
 }
 
 bool DravikBase::WriteDeletionsNotInTheDatabase() {
