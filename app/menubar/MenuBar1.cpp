@@ -641,12 +641,35 @@ bool MenuBar1::Route(const QString& name, int index) {
 }
 
 void MenuBar1::choose(QAction* action) {
+    // A modal window that came up while the menu was open (a question asked
+    // by a timer, the away window) leaves its items as they were offered;
+    // the choice is held to what the window now in front offers, so that
+    // nothing acts behind the question. A submenu's item goes with the item
+    // that holds its submenu.
+    if (QApplication::activeModalWidget()) {
+        EnableMenuItems();
+        if (!offeredNow(action))
+            return;
+    }
     if (Route(action->objectName(), IndexOf(action)))
         return;
     if (KindOf(action) == Kind::Quit) {
         if (Shell* app = Shell::instance())
             app->Quit();
     }
+}
+
+bool MenuBar1::offeredNow(const QAction* action) const {
+    if (!action->isEnabled() || !action->isVisible())
+        return false;
+    for (QObject* owner : action->associatedObjects()) {
+        auto* menu = qobject_cast<QMenu*>(owner);
+        if (!menu || m_menus.contains(menu))
+            continue;
+        // The item holding this submenu, up to a top menu.
+        return offeredNow(menu->menuAction());
+    }
+    return true;
 }
 
 void MenuBar1::EnableItems(QMenu* menu) const {

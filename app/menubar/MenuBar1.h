@@ -112,6 +112,9 @@ private:
     struct Row;
     void build(const QString& topName, const QString& caption, std::initializer_list<Row> rows);
     void choose(QAction* action);
+    // Whether the item and every item holding its submenus are enabled and
+    // shown, as the last enabling pass left them.
+    bool offeredNow(const QAction* action) const;
     QMenu* top(const QString& name, const QString& caption);
 
     QList<QMenu*> m_menus;
