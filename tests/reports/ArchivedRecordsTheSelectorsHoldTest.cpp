@@ -335,8 +335,11 @@ TEST_F(ArchivedRecordsTheSelectorsHold, MergedIntoAnArchivedProject) {
             EXPECT_EQ(minutes(w), 60) << "Alpha's 20 minutes and Gamma's 40";
             if (inDrawer)
                 EXPECT_EQ(drawerRows(w), (QStringList{"Beta", "Other", "+Gamma"}));
-            else
+            else {
                 EXPECT_EQ(popup(w)->currentText(), "Gamma");
+                // The project an invoice made from the report bills.
+                EXPECT_EQ(w->ControlAs<ProjectsMenuRep_o>(QStringLiteral("ProjectPop"))->SelectedProject(), gamma);
+            }
         }
     }
 }
