@@ -16,6 +16,8 @@
 #include "reports/ReportDrawerListBox.h"
 #include "reports/ReportDrawerWin.h"
 #include "reports/ReportWin.h"
+#include "reports/chart/Graph.h"
+#include "reports/chart/GraphLegend.h"
 #include "ui/sessionlist/SessionBox_o.h"
 
 #include <QComboBox>
@@ -341,6 +343,59 @@ TEST_F(ArchivedRecordsTheSelectorsHold, MergedIntoAnArchivedProject) {
                 EXPECT_EQ(w->ControlAs<ProjectsMenuRep_o>(QStringLiteral("ProjectPop"))->SelectedProject(), gamma);
             }
         }
+    }
+}
+
+// Case c20: the report's pie chart, by project, shares out what the
+// selectors hold: the archived Alpha ticked beside Beta, or the popup's
+// Alpha merged into the archived Gamma.
+TEST_F(ArchivedRecordsTheSelectorsHold, PieChartOfTheHeldProjects) {
+    struct Case {
+        const char* id;
+        std::function<void(ArchivedRecordsTheSelectorsHold&, ReportWin*)> act;
+        QStringList legend;
+    };
+    const Case cases[] = {
+        {"c20 ticked and archived",
+         [](auto& t, ReportWin* w) {
+             t.click(w, "Alpha");
+             t.click(w, "Beta");
+             t.alpha->SetArchived(true);
+         },
+         {"Alpha|66.7%|0:20", "Beta|33.3%|0:10"}},
+        {"c20 merged into an archived one",
+         [](auto& t, ReportWin* w) {
+             auto gamma = t.newProject("Gamma");
+             t.work(gamma, 40);
+             gamma->SetArchived(true);
+             t.choose(w, "Alpha");
+             t.app->ProjectKeeper->MergeProjects(gamma, t.alpha);
+         },
+         {"Gamma|100.0%|1:00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        TearDown();
+        SetUp();
+        ReportWin* w = open();
+        auto* chart = w->ControlAs<Graph>(QStringLiteral("TheGraph"));
+        chart->SetMode(Graph::kProjects, true);
+        chart->LockShowWhat = true;
+        ASSERT_NO_FATAL_FAILURE(c.act(*this, w));
+        QStringList shown;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                settle();
+                shown.clear();
+                const GraphLegend* l = w->findChild<GraphLegend*>();
+                for (int i = 0; l && i < l->topLevelItemCount(); ++i)
+                    shown << l->topLevelItem(i)->text(0) + '|' + l->topLevelItem(i)->text(1) + '|' +
+                                 l->topLevelItem(i)->text(2);
+                shown.sort();
+                return shown == c.legend;
+            },
+            3000))
+            << shown.join(", ").toStdString();
     }
 }
 
