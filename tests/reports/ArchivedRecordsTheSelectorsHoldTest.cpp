@@ -400,8 +400,8 @@ TEST_F(ArchivedRecordsTheSelectorsHold, PieChartOfTheHeldProjects) {
 }
 
 // Case c14: a category chosen in the popup, or ticked in the drawer, is
-// archived, then renamed: the selector keeps naming it and the report keeps
-// its minutes.
+// archived, renamed, then deleted into another archived one: the selector
+// names the category that holds the sessions and the report keeps them.
 TEST_F(ArchivedRecordsTheSelectorsHold, ChosenCategoryArchived) {
     for (const bool inDrawer : {false, true}) {
         SCOPED_TRACE(inDrawer ? "c14 drawer" : "c14 popup");
@@ -422,10 +422,18 @@ TEST_F(ArchivedRecordsTheSelectorsHold, ChosenCategoryArchived) {
             const char* what;
             std::function<void()> change;
             const char* name;
+            int64_t minutes;
         };
         const Step steps[] = {
-            {"archived", [&] { dev->SetArchived(true); }, "Dev"},
-            {"renamed", [&] { dev->SetName(QStringLiteral("Build")); }, "Build"},
+            {"archived", [&] { dev->SetArchived(true); }, "Dev", 25},
+            {"renamed", [&] { dev->SetName(QStringLiteral("Build")); }, "Build", 25},
+            // Its sessions go to Ops, in the archive too.
+            {"deleted into an archived one",
+             [&] {
+                 ops->SetArchived(true);
+                 ASSERT_TRUE(app->CatKeeper->DeleteCategory(dev, ops));
+             },
+             "Ops", 40},
         };
         for (const Step& s : steps) {
             SCOPED_TRACE(s.what);
@@ -437,7 +445,7 @@ TEST_F(ArchivedRecordsTheSelectorsHold, ChosenCategoryArchived) {
                 EXPECT_EQ(drawerRows(w, false).filter(QStringLiteral("+")), QStringList{QStringLiteral("+") + s.name});
             else
                 EXPECT_EQ(popup(w, false)->currentText(), s.name);
-            EXPECT_EQ(minutes(w), 25);
+            EXPECT_EQ(minutes(w), s.minutes);
         }
     }
 }
