@@ -69,7 +69,11 @@ bool ProjectsMenuRep_o::OKToAcceptUpdater(const std::shared_ptr<::Updater>& mess
 
 void ProjectsMenuRep_o::AddExtras() {
     ProjectsMenu_o::AddExtras();
-    if (!mNarrowedTo || !LiveRecord::IsLive(mNarrowedTo))
+    // A project merged away is named by the one that took its sessions,
+    // which may itself be in the archive and so have no row of its own.
+    if (mNarrowedTo && !LiveRecord::IsLive(mNarrowedTo))
+        mNarrowedTo = LiveRecord::Of(mNarrowedTo);
+    if (!mNarrowedTo)
         return;
     for (int row = 0; row < count(); ++row)
         if (ProjectAt(row) == mNarrowedTo)

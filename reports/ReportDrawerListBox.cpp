@@ -431,8 +431,14 @@ void ReportDrawerListBox::rebuild() {
             if (r)
                 listed.insert(r.get());
         for (int row = 0; row < count; ++row) {
-            const NamedDataPtr& r = mRowRecords[size_t(row)];
-            if (mRowChecks[size_t(row)] != Qt::Checked || !r || listed.contains(r.get()) || !StillHeld(r))
+            NamedDataPtr r = mRowRecords[size_t(row)];
+            if (mRowChecks[size_t(row)] != Qt::Checked || !r)
+                continue;
+            // A ticked record merged into one the store does not list either
+            // (an archived project): the tick goes to that one's row.
+            if (!StillHeld(r))
+                r = LiveOf(r);
+            if (!r || listed.contains(r.get()) || !StillHeld(r))
                 continue;
             listed.insert(r.get());
             toCheck.push_back(int(records.size()));
