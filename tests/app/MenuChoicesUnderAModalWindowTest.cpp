@@ -6,6 +6,7 @@
 // window active at all. Under a question only Quit is offered, and nothing
 // behind the question acts on a choice or a key.
 #include "tests/app/main/HandWorkedList.h"
+#include "tests/support/TopLevelWindows.h"
 #include "tests/support/TypeText.h"
 
 #include "app/About_win.h"
@@ -35,37 +36,14 @@ protected:
         HandWorkedList::TearDown();
     }
     // Every window but the main windows, closed and gone.
-    static void closeOthers() {
-        QList<QPointer<QWidget>> others;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (!qobject_cast<MainWindow*>(w) && !qobject_cast<QMenu*>(w) && w->isVisible())
-                others << w;
-        for (const auto& w : others)
-            delete w.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    static QStringList openWindows() {
-        QStringList out;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && !qobject_cast<QMenu*>(w))
-                out << QString::fromLatin1(w->metaObject()->className());
-        out.sort();
-        return out;
-    }
+    static void closeOthers() { TopLevelWindows::CloseAllBut<MainWindow>(); }
+    static QStringList openWindows() { return TopLevelWindows::Open(); }
     template <typename W>
     static W* shown() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* x = qobject_cast<W*>(w); x && x->isVisible())
-                return x;
-        return nullptr;
+        return TopLevelWindows::Shown<W>();
     }
     // The window made the active one, as the window system does.
-    static void front(QWidget* window) {
-        window->show();
-        window->raise();
-        QApplication::setActiveWindow(window);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    }
+    static void front(QWidget* window) { TopLevelWindows::Front(window); }
     // A question of the program's kind, opened over `parent` and left up.
     static QMessageBox* ask(QWidget* parent, const QString& text) {
         auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("Bellwick"), text,

@@ -17,6 +17,7 @@
 #include "reports/invoice/HelpInvoicing.h"
 #include "reports/invoice/InvoiceGenerator.h"
 #include "tests/support/MenuText.h"
+#include "tests/support/TopLevelWindows.h"
 #include "tests/ui/controls/PopupHost.h"
 #include "ui/controls/DatePop_o.h"
 #include "ui/controls/Expense_Win.h"
@@ -74,38 +75,15 @@ protected:
         ASSERT_NO_FATAL_FAILURE(front(main));
     }
     // Every visible window but the main windows, closed and gone.
-    void closeOthers() {
-        QList<QPointer<QWidget>> others;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (!qobject_cast<MainWindow*>(w) && !qobject_cast<QMenu*>(w) && w->isVisible())
-                others << w;
-        for (const auto& w : others)
-            delete w.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    static void closeOthers() { TopLevelWindows::CloseAllBut<MainWindow>(); }
     // The visible top-level windows by class, menus left out, sorted.
-    static QStringList openWindows() {
-        QStringList out;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && !qobject_cast<QMenu*>(w))
-                out << QString::fromLatin1(w->metaObject()->className());
-        out.sort();
-        return out;
-    }
+    static QStringList openWindows() { return TopLevelWindows::Open(); }
     template <typename W>
     static W* shown() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* x = qobject_cast<W*>(w); x && x->isVisible())
-                return x;
-        return nullptr;
+        return TopLevelWindows::Shown<W>();
     }
     // The window brought to the front as a click on it does.
-    static void front(QWidget* window) {
-        window->show();
-        window->raise();
-        QApplication::setActiveWindow(window);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    }
+    static void front(QWidget* window) { TopLevelWindows::Front(window); }
     // A key pressed where the focus is in the window in front.
     static void press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
         QWidget* target = QApplication::focusWidget();
