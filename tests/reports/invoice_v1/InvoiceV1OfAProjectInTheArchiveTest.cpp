@@ -172,3 +172,56 @@ TEST_F(InvoiceV1OfAProjectInTheArchive, TheInvoiceBillsWhatTheReportNames) {
         settle();
     }
 }
+
+// c07: the report is opened for a project that had already gone into the
+// archive, or had been merged into an archived Beta, while the window that
+// opens it still held it (figures as above).
+TEST_F(InvoiceV1OfAProjectInTheArchive, OpenedForAProjectChangedBefore) {
+    struct Case {
+        const char* id;
+        bool merged;
+        const char* face;
+        int64_t minutes;
+        const char* total;
+    };
+    const Case cases[] = {
+        {"c07 archived", false, "Alpha", 120, "$120.00"},
+        {"c07 merged into an archived Beta", true, "Beta", 180, "$150.00"},
+    };
+    useTemplate("[projectname]|[total]|[totaltime]");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        delete invoice.data();
+        delete report.data();
+        alpha = newProject(QStringLiteral("Alpha"));
+        beta = newProject(QStringLiteral("Beta"));
+        addWork(alpha, QStringLiteral("a1"), 3600, 60);
+        addWork(alpha, QStringLiteral("a2"), 3600, 60);
+        addWork(beta, QStringLiteral("b"), 3600, 30);
+        addWork(design, QStringLiteral("d"), 1800, 100);
+        if (c.merged) {
+            beta->SetArchived(true);
+            app->ProjectKeeper->MergeProjects(beta, alpha);
+        } else {
+            alpha->SetArchived(true);
+        }
+        settle();
+        report = new ReportWin(false, false);
+        report->show();
+        settleReport();
+        report->SetCurrentProject(alpha);
+        settleReport();
+
+        EXPECT_EQ(popup()->currentText(), QLatin1String(c.face));
+        EXPECT_EQ(reportList()->GetTotalTime(true, false) / 60, c.minutes);
+        invoiceFromTheButton();
+        ASSERT_TRUE(invoice);
+        ASSERT_TRUE(invoice->CurrentProject);
+        EXPECT_EQ(invoice->CurrentProject->Name(), QLatin1String(c.face));
+        EXPECT_EQ(invoice->Total->text(), QLatin1String(c.total));
+        app->ProjectKeeper->Delete(beta);
+        if (!alpha->Deleted())
+            app->ProjectKeeper->Delete(alpha);
+        settle();
+    }
+}
