@@ -173,20 +173,23 @@ TEST_F(InvoiceV1OfAProjectInTheArchive, TheInvoiceBillsWhatTheReportNames) {
     }
 }
 
-// c07: the report is opened for a project that had already gone into the
-// archive, or had been merged into an archived Beta, while the window that
-// opens it still held it (figures as above).
+// c07, c13: the report is opened for a project that had already gone into
+// the archive, been merged into an archived Beta or been deleted outright,
+// while the window that opens it still held it (figures as above). A deleted
+// project is no project: the report is of the default project, Design, as
+// when it is opened for none.
 TEST_F(InvoiceV1OfAProjectInTheArchive, OpenedForAProjectChangedBefore) {
     struct Case {
         const char* id;
-        bool merged;
+        enum { Archived, Merged, Deleted } change;
         const char* face;
         int64_t minutes;
         const char* total;
     };
     const Case cases[] = {
-        {"c07 archived", false, "Alpha", 120, "$120.00"},
-        {"c07 merged into an archived Beta", true, "Beta", 180, "$150.00"},
+        {"c07 archived", Case::Archived, "Alpha", 120, "$120.00"},
+        {"c07 merged into an archived Beta", Case::Merged, "Beta", 180, "$150.00"},
+        {"c13 deleted", Case::Deleted, "Design", 30, "$50.00"},
     };
     useTemplate("[projectname]|[total]|[totaltime]");
     for (const Case& c : cases) {
@@ -199,9 +202,11 @@ TEST_F(InvoiceV1OfAProjectInTheArchive, OpenedForAProjectChangedBefore) {
         addWork(alpha, QStringLiteral("a2"), 3600, 60);
         addWork(beta, QStringLiteral("b"), 3600, 30);
         addWork(design, QStringLiteral("d"), 1800, 100);
-        if (c.merged) {
+        if (c.change == Case::Merged) {
             beta->SetArchived(true);
             app->ProjectKeeper->MergeProjects(beta, alpha);
+        } else if (c.change == Case::Deleted) {
+            app->ProjectKeeper->Delete(alpha);
         } else {
             alpha->SetArchived(true);
         }
