@@ -131,6 +131,7 @@ TEST_F(InvoiceV1OfAProjectInTheArchive, TheInvoiceBillsWhatTheReportNames) {
          "Alpha", 120, "$120.00"},
     };
     useTemplate("[projectname]|[total]|[totaltime]");
+    addWork(design, QStringLiteral("d"), 1800, 100);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         delete invoice.data();
@@ -140,7 +141,6 @@ TEST_F(InvoiceV1OfAProjectInTheArchive, TheInvoiceBillsWhatTheReportNames) {
         addWork(alpha, QStringLiteral("a1"), 3600, 60);
         addWork(alpha, QStringLiteral("a2"), 3600, 60);
         addWork(beta, QStringLiteral("b"), 3600, 30);
-        addWork(design, QStringLiteral("d"), 1800, 100);
         settle();
         report = new ReportWin(false, false);
         report->show();
@@ -192,6 +192,7 @@ TEST_F(InvoiceV1OfAProjectInTheArchive, OpenedForAProjectChangedBefore) {
         {"c13 deleted", Case::Deleted, "Design", 30, "$50.00"},
     };
     useTemplate("[projectname]|[total]|[totaltime]");
+    addWork(design, QStringLiteral("d"), 1800, 100);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         delete invoice.data();
@@ -201,7 +202,6 @@ TEST_F(InvoiceV1OfAProjectInTheArchive, OpenedForAProjectChangedBefore) {
         addWork(alpha, QStringLiteral("a1"), 3600, 60);
         addWork(alpha, QStringLiteral("a2"), 3600, 60);
         addWork(beta, QStringLiteral("b"), 3600, 30);
-        addWork(design, QStringLiteral("d"), 1800, 100);
         if (c.change == Case::Merged) {
             beta->SetArchived(true);
             app->ProjectKeeper->MergeProjects(beta, alpha);
