@@ -12,6 +12,7 @@
 #include "model/employee/cEmployee.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cSessionKeeper.h"
 #include "platform/RuntimeException.h"
@@ -910,7 +911,11 @@ void ReportWin::ShowHidePopupWindow(ReportDrawerWin* drawer) {
 }
 
 void ReportWin::SetCurrentProject(const std::shared_ptr<Project>& project) {
-    std::shared_ptr<Project> chosen = project;
+    // The window opening the report may hold a project the store merged or
+    // deleted meanwhile: a merged one stands for the project that took its
+    // sessions; a deleted one is no project, or the report would list
+    // nothing under a popup naming none of its rows.
+    std::shared_ptr<Project> chosen = project ? LiveRecord::Of(project) : nullptr;
     App* app = App::instance();
     if (!chosen && app && app->Prefs)
         chosen = app->Prefs->GetDefaultProject();
