@@ -109,12 +109,13 @@ Away_win::Away_win(const Date& wentIdle, const std::shared_ptr<Session>& session
             Debug::Warning(QStringLiteral("Away window thought we were idle for ") + QString::number(awaySeconds) +
                                QStringLiteral(" but session only has ") + QString::number(timed),
                            3);
-            // The window can offer no more than the timer holds: the time
-            // run counted back from now, or the session's start when that is
-            // later. A session whose time was cut meanwhile (a correction
-            // from another computer, say) starts long before its minutes.
-            const Date heldFrom = Utils::ElapsedFrom(m_dateWindowShown, -static_cast<double>(timed));
-            start = session->TheDate() > heldFrom ? session->TheDate() : heldFrom;
+            // A session started during the absence counts from its start.
+            // One whose time was cut meanwhile (a correction from another
+            // computer, say) keeps the moment the user left: every refresh
+            // offers no more than the timer holds, and a raise made later
+            // brings the whole absence back into reach.
+            if (session->TheDate() > start)
+                start = session->TheDate();
         }
     }
     DateWentIdle = start;

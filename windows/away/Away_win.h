@@ -35,8 +35,8 @@ class Away_win : public BWWindow, public AwayWindowHandle, public ProjectMenuRes
     Q_OBJECT
 public:
     // wentIdle is the window's own copy: when the session has timed for less
-    // time than the absence it moves up to where the time the session holds
-    // begins (counted back from now, or the session's start if later).
+    // time than the absence and started after wentIdle, it moves up to the
+    // session's start. The count never offers more than the timer holds.
     Away_win(const Date& wentIdle, const std::shared_ptr<Session>& session);
     ~Away_win() override;
     // The idle keeper's maker: makes and shows the window.
