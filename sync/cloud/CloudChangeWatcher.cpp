@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTimer>
 
 #include <cmath>
@@ -748,10 +749,14 @@ void CloudChangeWatcher::NotifyTeam(int64_t groupID) {
             return;
         }
         // A text that is no positive id names nobody (0 is the user's own
-        // object).
+        // object). A member listed twice is told once: each telling is a
+        // write of her object and a sync on her computer.
+        QSet<int64_t> told;
         for (const QString& id : ids)
-            if (const int64_t member = id.toLongLong(); member > 0)
+            if (const int64_t member = id.toLongLong(); member > 0 && !told.contains(member)) {
+                told.insert(member);
                 WriteToAWS(member);
+            }
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("CloudChangeWatcher.NotifyTeam"), 3, &e);
     }
@@ -766,10 +771,14 @@ void CloudChangeWatcher::NotifyTeam(const QStringList& emails) {
         const auto c = controller();
         if (!c)
             return;
+        // One person held under two forms of her address is told once.
+        QSet<int64_t> told;
         for (const QString& email : emails) {
             const int64_t id = c->GetEmpByEmail(email);
-            if (id != 0 && id != c->GetCurrentEmployeeGUID())
+            if (id != 0 && id != c->GetCurrentEmployeeGUID() && !told.contains(id)) {
+                told.insert(id);
                 WriteToAWS(id);
+            }
         }
     } catch (const std::exception& e) {
         Debug::Warning(QStringLiteral("CloudChangeWatcher.NotifyTeam"), 3, &e);

@@ -25,9 +25,13 @@ bool isBusy(const DBOutcome& outcome) {
 }
 
 // A permission column counts as allowed only when its text is exactly "1".
+// A member held twice in one team (two computers added her in two letter
+// cases before they synced) has her later row read, the one the team window
+// shows and keeps; reading the first would grant or deny what her own team
+// window shows the other way.
 bool allowed(const DBResult& r) {
-    return !r.rows.empty() && !r.rows.front().empty() && !r.rows.front().front().isNull() &&
-           r.rows.front().front().toString() == QLatin1String("1");
+    return !r.rows.empty() && !r.rows.back().empty() && !r.rows.back().front().isNull() &&
+           r.rows.back().front().toString() == QLatin1String("1");
 }
 
 }  // namespace
