@@ -231,7 +231,7 @@ TEST_F(MenuBarAroundAModalQuestion, SubmenuItemChosenAsAQuestionComesUp) {
     }
 }
 
-// c08-c10, c14, c17: once the question is gone, however it went, the main
+// c08-c10, c14: once the question is gone, however it went, the main
 // window's items are offered again and the window list holds the windows
 // that are open, the question not among them.
 TEST_F(MenuBarAroundAModalQuestion, ItemsComeBackWhenTheQuestionGoes) {
