@@ -69,6 +69,10 @@ void Shell::wireGlobalMenus() {
     GlobalMenuLinks::AdoptQuickStartEntry() = [](QAction* entry) {
         entry->setProperty("bwMenuKind", int(MenuBar1::Kind::WindowEntry));
     };
+    GlobalMenuLinks::ChoiceStillOffered() = [bar](const QAction* entry) {
+        const auto b = std::static_pointer_cast<MenuBar1>(bar.lock());
+        return !b || b->StillOffered(entry);
+    };
     // Without a tray, windows hidden into it could only come back through a
     // second launch.
     if (MenuBar && !TrayIcon::instance().Available())

@@ -1,5 +1,8 @@
 #include "app/WindowMenu.h"
 
+#include "app/Shell.h"
+#include "app/menubar/MenuBar1.h"
+
 #include "core/diagnostics/Debug.h"
 #include "integrations/globalmenus/UtilsMenus.h"
 
@@ -20,6 +23,10 @@ bool WindowMenu::Action() {
     // The caption as shown, not the menu's text with its "&" doubled.
     Debug::Msg(mCaption + QStringLiteral(" window menu selected"));
     if (!myWindow)
+        return false;
+    // A Window menu left open when a question came up: the entry brings no
+    // window out behind the question (or over it), as no other item acts.
+    if (MenuBar1* bar = MenuBar1::OfApp(Shell::instance()); bar && !bar->StillOffered(this))
         return false;
     myWindow->setVisible(true);
     myWindow->show();

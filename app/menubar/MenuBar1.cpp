@@ -640,17 +640,21 @@ bool MenuBar1::Route(const QString& name, int index) {
     return Route(name, index, site.focus, site.front);
 }
 
-void MenuBar1::choose(QAction* action) {
+bool MenuBar1::StillOffered(const QAction* action) {
     // A modal window that came up while the menu was open (a question asked
     // by a timer, the away window) leaves its items as they were offered;
     // the choice is held to what the window now in front offers, so that
     // nothing acts behind the question. A submenu's item goes with the item
     // that holds its submenu.
-    if (QApplication::activeModalWidget()) {
-        EnableMenuItems();
-        if (!offeredNow(action))
-            return;
-    }
+    if (!QApplication::activeModalWidget())
+        return true;
+    EnableMenuItems();
+    return offeredNow(action);
+}
+
+void MenuBar1::choose(QAction* action) {
+    if (!StillOffered(action))
+        return;
     if (Route(action->objectName(), IndexOf(action)))
         return;
     if (KindOf(action) == Kind::Quit) {
@@ -679,8 +683,15 @@ void MenuBar1::EnableItems(QMenu* menu) const {
     while (!pending.isEmpty()) {
         const auto actions = pending.takeFirst()->actions();
         for (QAction* action : actions) {
-            if (action->isSeparator() || KindOf(action) == Kind::WindowEntry)
+            if (action->isSeparator())
                 continue;
+            // Entries with their own target (a window, a favourite) are
+            // offered whenever the steps below leave them so: a modal
+            // window's pass greys them, and the next one brings them back.
+            if (KindOf(action) == Kind::WindowEntry) {
+                action->setEnabled(true);
+                continue;
+            }
             if (action->menu())
                 pending << action->menu();
             if (!IsAutoEnabled(action)) {

@@ -93,6 +93,10 @@ public:
     // The same with the application's focus and active window.
     static bool Route(const QString& name, int index = -1);
 
+    // Whether an item chosen now, from a menu opened before a modal window
+    // came up, is still offered by a fresh enabling pass and may act.
+    bool StillOffered(const QAction* action);
+
     // Auto-enabling of one menu and its submenus: each auto-enabled item is
     // enabled when it holds a submenu, is Quit, or has a handler along the
     // routing order; every other item is disabled.

@@ -23,6 +23,11 @@ std::function<void(QAction*)>& AdoptQuickStartEntry() {
     return adopt;
 }
 
+std::function<bool(const QAction*)>& ChoiceStillOffered() {
+    static std::function<bool(const QAction*)> offered;
+    return offered;
+}
+
 }  // namespace GlobalMenuLinks
 
 MenuTag MenuTag::Of(const QString& text) {

@@ -38,6 +38,9 @@ std::function<QMenu*()>& QuickStartMenu();
 // Called on each generated QuickStart entry before it is added, so the menu
 // bar treats it as an entry with its own target (may be empty).
 std::function<void(QAction*)>& AdoptQuickStartEntry();
+// Whether an entry chosen now may act: false when a modal window came up
+// while its menu was open and no longer offers it (may be empty: it may).
+std::function<bool(const QAction*)>& ChoiceStillOffered();
 
 }  // namespace GlobalMenuLinks
 

@@ -42,7 +42,13 @@ void UpdateQuickStartMenu() {
             if (n < 10)
                 entry->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + n)));
             ++n;
-            QObject::connect(entry, &QAction::triggered, entry, [entry] { Action(entry); });
+            QObject::connect(entry, &QAction::triggered, entry, [entry] {
+                // A favourite chosen from the menu left open when a question
+                // came up starts nothing behind the question.
+                if (const auto& offered = GlobalMenuLinks::ChoiceStillOffered(); offered && !offered(entry))
+                    return;
+                Action(entry);
+            });
             if (const auto& adopt = GlobalMenuLinks::AdoptQuickStartEntry())
                 adopt(entry);
             menu->addAction(entry);
