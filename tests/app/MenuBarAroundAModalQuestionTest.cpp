@@ -3,6 +3,7 @@
 // the items offered again once it is gone (however it goes, its own window
 // closing with it), and the editing keys in a question's own text field.
 #include "tests/app/main/HandWorkedList.h"
+#include "tests/support/TopLevelWindows.h"
 
 #include <QClipboard>
 #include <QDialog>
@@ -39,27 +40,10 @@ protected:
             delete w.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    static QStringList openWindows() {
-        QStringList out;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && !qobject_cast<QMenu*>(w))
-                out << QString::fromLatin1(w->metaObject()->className());
-        out.sort();
-        return out;
-    }
-    static void front(QWidget* window) {
-        window->show();
-        window->raise();
-        QApplication::setActiveWindow(window);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    }
+    static QStringList openWindows() { return TopLevelWindows::Open(); }
+    static void front(QWidget* window) { TopLevelWindows::Front(window); }
     static QMessageBox* ask(QWidget* parent, const QString& text) {
-        auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("Bellwick"), text,
-                                    QMessageBox::Ok | QMessageBox::Cancel, parent);
-        box->setWindowModality(Qt::ApplicationModal);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
-        return box;
+        return TopLevelWindows::OpenQuestion(parent, text);
     }
     QStringList offered() {
         bar->EnableMenuItems();

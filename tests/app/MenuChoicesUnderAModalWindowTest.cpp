@@ -46,12 +46,7 @@ protected:
     static void front(QWidget* window) { TopLevelWindows::Front(window); }
     // A question of the program's kind, opened over `parent` and left up.
     static QMessageBox* ask(QWidget* parent, const QString& text) {
-        auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("Bellwick"), text,
-                                    QMessageBox::Ok | QMessageBox::Cancel, parent);
-        box->setWindowModality(Qt::ApplicationModal);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
-        return box;
+        return TopLevelWindows::OpenQuestion(parent, text);
     }
     // The items the enabling pass leaves offered in the top menus.
     QStringList offered() {

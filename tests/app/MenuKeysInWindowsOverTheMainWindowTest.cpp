@@ -213,6 +213,9 @@ TEST_F(MenuKeysInWindowsOverTheMainWindow, CloseClosesTheWindowInFrontOnly) {
         EXPECT_TRUE(main->isVisible()) << "the main window behind it closed";
         EXPECT_EQ(holdings(), before);
         closeOthers();
+        // A report window closed stays made until the quit, as in the
+        // program; the test makes one for each row.
+        delete w.data();
         if (!main->isVisible())
             main->show();
         ASSERT_NO_FATAL_FAILURE(front(main));

@@ -3,13 +3,15 @@
 #include <QApplication>
 #include <QList>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
 
 // The program's top-level windows as a test of menus and keys sees them:
-// which are shown, one of a kind, and closing all but the main windows.
+// which are shown, one of a kind, closing all but the main windows, and a
+// question left up over them.
 namespace TopLevelWindows {
 
 // The visible top-level windows by class, menus left out, sorted.
@@ -51,6 +53,17 @@ inline void Front(QWidget* window) {
     window->raise();
     QApplication::setActiveWindow(window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+// A question of the program's kind, opened over `parent` (modal to the
+// whole application) and left up; it deletes itself once answered.
+inline QMessageBox* OpenQuestion(QWidget* parent, const QString& text) {
+    auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("Bellwick"), text,
+                                QMessageBox::Ok | QMessageBox::Cancel, parent);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    return box;
 }
 
 }  // namespace TopLevelWindows
