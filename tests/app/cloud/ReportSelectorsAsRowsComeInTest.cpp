@@ -52,6 +52,10 @@ public:
         const std::optional<ChangeSet> set = dravik->GatherChanges();
         ASSERT_TRUE(set.has_value()) << sql.toStdString();
         ASSERT_TRUE(dravik->NotifyObservers(1, QString(), set));
+        // The rows' records reach the stores through the controller's bus
+        // in steps; a cycle's upload half runs before its end meanwhile, so
+        // they are delivered here first, as they are by then.
+        dravik->MyBroadcaster->ProcessQueue(true);
         dravik->NotifyObservers(2, QString(), std::nullopt);
     }
     static QStringList rowsOf(const ReportDrawerWin* drawer) {
