@@ -173,6 +173,26 @@ private:
     SyncableKind mKind;
 };
 
+// The record of that kind and UID the stores hold, a deleted session
+// included; null when they hold none.
+std::shared_ptr<SyncableData> heldRecord(App& app, const QString& kind, const QString& uid) {
+    if (kind == QLatin1String("Session") && app.SessionKeeper) {
+        std::shared_ptr<SyncableData> session = app.SessionKeeper->GetSession(uid);
+        return session ? session : app.SessionKeeper->GetDeletedSession(uid);
+    }
+    if (kind == QLatin1String("Project") && app.ProjectKeeper)
+        return app.ProjectKeeper->FindProjectByUID(uid);
+    if (kind == QLatin1String("Category") && app.CatKeeper)
+        return app.CatKeeper->FindCategoryByUID(uid);
+    if (kind == QLatin1String("Client") && app.ClientKeeper)
+        return app.ClientKeeper->Get(uid);
+    if (kind == QLatin1String("Employee") && app.EmployeeKeeper)
+        return app.EmployeeKeeper->GetEmployeeByUID(uid);
+    if (kind == QLatin1String("PREF"))
+        return app.Prefs;
+    return nullptr;
+}
+
 SyncableKind kindNamed(const QString& kind) {
     if (kind == QLatin1String("Session"))
         return SyncableKind::Session;
@@ -530,24 +550,9 @@ bool DravikBase::WritePendingRecords(const QString& userName, bool fromTheStores
             }
             continue;
         }
-        std::shared_ptr<SyncableData> record;
-        if (!fromTheStores) {
-            // Only the row kept of the record says what the account is owed.
-        } else if (kind == QLatin1String("Session") && app->SessionKeeper) {
-            record = app->SessionKeeper->GetSession(uid);
-            if (!record)
-                record = app->SessionKeeper->GetDeletedSession(uid);
-        } else if (kind == QLatin1String("Project") && app->ProjectKeeper) {
-            record = app->ProjectKeeper->FindProjectByUID(uid);
-        } else if (kind == QLatin1String("Category") && app->CatKeeper) {
-            record = app->CatKeeper->FindCategoryByUID(uid);
-        } else if (kind == QLatin1String("Client") && app->ClientKeeper) {
-            record = app->ClientKeeper->Get(uid);
-        } else if (kind == QLatin1String("Employee") && app->EmployeeKeeper) {
-            record = app->EmployeeKeeper->GetEmployeeByUID(uid);
-        } else if (kind == QLatin1String("PREF")) {
-            record = app->Prefs;
-        }
+        // Without the stores only the row kept of the record says what the
+        // account is owed.
+        std::shared_ptr<SyncableData> record = fromTheStores ? heldRecord(*app, kind, uid) : nullptr;
         const auto kept = keptRows.constFind(kind + QLatin1Char('\t') + uid);
         const bool keptDeletion = kept != keptRows.constEnd() && kept->value(QStringLiteral("deleted")).toBool();
         // The registry of deletions belongs to the open data file, as the
