@@ -288,10 +288,18 @@ private:
     void ApplyLayout();
     void moveBase(const QString& name, int dy, int dheight);
     bool editByFocus(const char* listHandler, const char* notesAction);
+    // A window opened from this one that reads its list (an export, the
+    // older invoice, the large chart).
+    void keepWhileOpen(QWidget* opened);
+    // Once closed, the window goes when nothing opened from it is left
+    // (`going` is on its way out).
+    void deleteOnceFree(const QObject* going = nullptr);
     template <class Drawer, class Holder>
     void pushDrawer(Holder& holder);
 
     QWidget* mContent = nullptr;
+    QList<QPointer<QWidget>> mOpenedFromHere;
+    bool mClosedByUser = false;
     QHash<QString, QWidget*> mControls;
     QHash<QString, QRect> mBase;        // laid-out frames in window coordinates
     QHash<QString, QString> mAnchors;

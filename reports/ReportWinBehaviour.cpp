@@ -222,6 +222,29 @@ void ReportWin::closeEvent(QCloseEvent* event) {
     if (App* app = App::instance())
         ShellCommands::Of().WindowClosed(this);
     event->accept();
+    // A report holds its whole list: a closed one that stayed would keep
+    // every report opened in a day in memory until the quit.
+    mClosedByUser = true;
+    deleteOnceFree();
+}
+
+void ReportWin::keepWhileOpen(QWidget* opened) {
+    if (!opened)
+        return;
+    mOpenedFromHere << opened;
+    // A widget tells of its end while its guarded pointers still hold it.
+    connect(opened, &QObject::destroyed, this, [this](QObject* gone) { deleteOnceFree(gone); });
+}
+
+void ReportWin::deleteOnceFree(const QObject* going) {
+    if (!mClosedByUser)
+        return;
+    // An export, invoice or large chart left open goes on reading the list
+    // after the report closed; the report goes after the last of them.
+    for (const QPointer<QWidget>& w : mOpenedFromHere)
+        if (w && w.data() != going)
+            return;
+    deleteLater();
 }
 
 void ReportWin::storeColumnWidths() {
@@ -711,6 +734,7 @@ void ReportWin::PieMagnifyButton_ButtonPushed() {
         theGraphLargeWin->close();
     theGraphLargeWin = new GraphLargeWin();
     theGraphLargeWin->setAttribute(Qt::WA_DeleteOnClose);
+    keepWhileOpen(theGraphLargeWin);
     theGraphLargeWin->show();
     ControlAs<Graph>(QStringLiteral("TheGraph"))->SetGraphClone(theGraphLargeWin->TheGraph());
 }
@@ -836,6 +860,7 @@ QWidget* ReportWin::mExportReport() {
     QWidget* w = WindowMakers::Make(Globals::gShowBonusFeatures.load() ? kExportReportBonus : kExportReport, request);
     if (w)
         w->show();
+    keepWhileOpen(w);
     return w;
 }
 
@@ -855,6 +880,7 @@ QWidget* ReportWin::mInvoice() {
             w->show();
             w->raise();
         }
+        keepWhileOpen(w);
         return w;
     } catch (...) {
         rethrowIfEnding(std::current_exception());

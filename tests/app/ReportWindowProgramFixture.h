@@ -57,9 +57,11 @@ public:
                 return i;
         return -1;
     }
-    // The selection messages the report window's controls posted, heard.
+    // The selection messages the report window's controls posted, heard
+    // (none once the window closed: it is gone).
     void deliver() {
-        report->Broadcaster->ProcessQueue(true);
+        if (report)
+            report->Broadcaster->ProcessQueue(true);
         QCoreApplication::processEvents();
     }
 
