@@ -4,6 +4,7 @@
 #include "core/bus/BroadcastListener.h"
 #include "core/bus/Broadcaster.h"
 #include "core/bus/RuntimeExceptionPlus.h"
+#include "core/changes/DataToFromSync.h"
 #include "core/diagnostics/Debug.h"
 #include "core/text/Globals.h"
 #include "core/utils/PictureFactory.h"
@@ -139,44 +140,45 @@ const QPixmap& calendar1() {
     return picture;
 }
 
-// Owned by a report window: when a sync cycle brought rows of team members (a
+// Owned by a report window: the rows of team members a sync brings (a
 // colleague's member row, a name changed or a member removed on another
-// copy), the window's team-member popup and drawer rebuild once the cycle is
-// over, so that they offer the members as the records now are. A change made
-// here is told by the window that made it (the team manager, the
-// preferences, the merge of another person's file).
+// copy) reach the member store through the sync controller's bus, in steps
+// that may end after the cycle does. The window hears the same rows on that
+// bus, after the store has taken them up, and its team-member popup and
+// drawer rebuild once per burst, so that they offer the members as the
+// records now are. A change made here is told by the window that made it
+// (the team manager, the preferences, the merge of another person's file).
 class MembersFromTheCloud : public QObject {
 public:
-    explicit MembersFromTheCloud(ReportWin* window)
-        : QObject(window), mObserver(std::make_shared<Observer>(window)) {
-        if (App* app = App::instance(); app && app->Dravik)
-            app->Dravik->RegisterObserver(mObserver);
+    explicit MembersFromTheCloud(ReportWin* window) : QObject(window) {
+        App* app = App::instance();
+        if (!app || !app->Dravik || !app->Dravik->MyBroadcaster)
+            return;
+        mBus = app->Dravik->MyBroadcaster;
+        mListener = std::make_shared<FunctionListener>([w = QPointer<ReportWin>(window)](const QVariant& value) {
+            if (!w || !w->Broadcaster || !value.canConvert<std::shared_ptr<DataToFromSync>>())
+                return false;
+            const auto row = value.value<std::shared_ptr<DataToFromSync>>();
+            if (!row || row->Kind.compare(QLatin1String("Employee"), Qt::CaseInsensitive) != 0)
+                return false;
+            // Queued under one key: the rebuild comes after the step that
+            // delivers the burst, once.
+            auto message = std::make_shared<UpdaterEmployees>();
+            message->Action = Updater::kRefresh;
+            w->Broadcaster->Broadcast(QVariant::fromValue(std::shared_ptr<Updater>(message)), nullptr,
+                                      QStringLiteral("members from the cloud"));
+            return false;
+        });
+        mBus->Register(mListener);
     }
     ~MembersFromTheCloud() override {
-        if (App* app = App::instance(); app && app->Dravik)
-            app->Dravik->RemoveObserver(mObserver.get());
+        if (mBus)
+            mBus->DeRegister(mListener.get());
     }
 
 private:
-    struct Observer : DravikObserverInterface {
-        explicit Observer(ReportWin* w) : window(w) {}
-        void UpdatesAvailable(const ChangeSet& changes) override {
-            for (const char* key : {"employee_updates", "employee_deletes", "employee_inserts"})
-                if (!changes.value(QString::fromLatin1(key)).empty())
-                    membersCame = true;
-        }
-        void SyncEnd(const QString&) override {
-            if (!std::exchange(membersCame, false) || !window || !window->Broadcaster)
-                return;
-            auto message = std::make_shared<UpdaterEmployees>();
-            message->Action = Updater::kRefresh;
-            window->Broadcaster->Broadcast(QVariant::fromValue(std::shared_ptr<Updater>(message)), nullptr,
-                                           QString());
-        }
-        QPointer<ReportWin> window;
-        bool membersCame = false;
-    };
-    std::shared_ptr<Observer> mObserver;
+    std::shared_ptr<Broadcaster> mBus;
+    std::shared_ptr<FunctionListener> mListener;
 };
 
 }  // namespace

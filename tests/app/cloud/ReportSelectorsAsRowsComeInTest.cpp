@@ -45,18 +45,27 @@ public:
         WithShell<RecordsOnCloud>::TearDown();
     }
     // A cycle's inbound half, delivered as a cycle delivers it, and the
-    // cycle's end.
-    void comeIn(const QString& sql) {
+    // cycle's end. The rows' records reach the stores through the
+    // controller's bus in steps; a cycle's upload half usually runs before
+    // its end meanwhile, so they are delivered first; a cycle with nothing
+    // to upload may end before (`endFirst`).
+    void comeIn(const QString& sql, bool endFirst) {
         ASSERT_TRUE(dravik->CreateDBSnapShot());
         peek->exec(sql);
         const std::optional<ChangeSet> set = dravik->GatherChanges();
         ASSERT_TRUE(set.has_value()) << sql.toStdString();
+        if (endFirst)
+            dravik->MyBroadcaster->Freeze(true);
         ASSERT_TRUE(dravik->NotifyObservers(1, QString(), set));
-        // The rows' records reach the stores through the controller's bus
-        // in steps; a cycle's upload half runs before its end meanwhile, so
-        // they are delivered here first, as they are by then.
-        dravik->MyBroadcaster->ProcessQueue(true);
+        if (!endFirst)
+            dravik->MyBroadcaster->ProcessQueue(true);
         dravik->NotifyObservers(2, QString(), std::nullopt);
+        if (endFirst) {
+            // What the window was told at the end is heard before the rows.
+            report->Broadcaster->ProcessQueue(true);
+            QCoreApplication::processEvents();
+            dravik->MyBroadcaster->Freeze(false);
+        }
     }
     static QStringList rowsOf(const ReportDrawerWin* drawer) {
         QStringList out;
@@ -90,6 +99,7 @@ TEST_F(ReportSelectorsAsRowsComeIn, DrawersAndPopupsOfferWhatCameIn) {
         QString offered;                        // the row it must offer
         QString gone;                           // a row it must no longer offer ("" none)
         std::function<bool(Self&)> arrived;     // the records hold the change
+        bool endFirst = false;                  // the cycle ends before they reach the stores
     };
     const Row table[] = {
         {"a colleague's member row",
@@ -114,6 +124,21 @@ TEST_F(ReportSelectorsAsRowsComeIn, DrawersAndPopupsOfferWhatCameIn) {
          },
          [](Self& t) -> QWidget* { return t.report->myCatPopupWin; }, "CatPop", "Development", "Dev",
          [](Self& t) { return t.dev->Name() == QStringLiteral("Development"); }},
+        {"a colleague's member row, the cycle over before it reached the store",
+         [](Self&) {
+             return QStringLiteral("INSERT INTO employee (guid, first, last, initials, email, zuser_id, zgroup_id)"
+                                   " VALUES (502, 'Cy', 'Lund', 'CL', 'cy@x.org', 502, 9)");
+         },
+         [](Self& t) -> QWidget* { return t.report->myEmployeeWin; }, "EmployeePop", "Cy Lund", "",
+         [](Self& t) { return t.app->EmployeeKeeper->GetEmployeeByUID(QStringLiteral("502")) != nullptr; }, true},
+        {"the colleague renamed there, the same",
+         [](Self&) { return QStringLiteral("UPDATE employee SET last = 'Holm' WHERE guid = 502"); },
+         [](Self& t) -> QWidget* { return t.report->myEmployeeWin; }, "EmployeePop", "Cy Holm", "Cy Lund",
+         [](Self& t) {
+             const auto cy = t.app->EmployeeKeeper->GetEmployeeByUID(QStringLiteral("502"));
+             return cy && cy->GetName() == QStringLiteral("Cy Holm");
+         },
+         true},
     };
     for (const Row& row : table) {
         SCOPED_TRACE(row.name);
@@ -123,14 +148,15 @@ TEST_F(ReportSelectorsAsRowsComeIn, DrawersAndPopupsOfferWhatCameIn) {
         micros += 10'000'000;
         report->PushCatWinButton();
         ASSERT_TRUE(report->myEmployeeWin && report->myCatPopupWin);
-        ASSERT_NO_FATAL_FAILURE(comeIn(row.there(*this)));
+        ASSERT_NO_FATAL_FAILURE(comeIn(row.there(*this), row.endFirst));
         ASSERT_TRUE(waitUntil([&] { return row.arrived(*this); }, 3000)) << "the record changed here";
         auto* drawer = qobject_cast<ReportDrawerWin*>(row.drawer(*this));
         auto* popup = report->ControlAs<QComboBox>(QString::fromLatin1(row.popup));
         ASSERT_TRUE(drawer && popup);
         EXPECT_TRUE(waitUntil([&] { return rowsOf(drawer).contains(row.offered); }, 3000))
             << rowsOf(drawer).join(", ").toStdString();
-        EXPECT_TRUE(itemsOf(popup).contains(row.offered)) << itemsOf(popup).join(", ").toStdString();
+        EXPECT_TRUE(waitUntil([&] { return itemsOf(popup).contains(row.offered); }, 3000))
+            << itemsOf(popup).join(", ").toStdString();
         if (!row.gone.isEmpty()) {
             EXPECT_FALSE(rowsOf(drawer).contains(row.gone)) << rowsOf(drawer).join(", ").toStdString();
             EXPECT_FALSE(itemsOf(popup).contains(row.gone)) << itemsOf(popup).join(", ").toStdString();
