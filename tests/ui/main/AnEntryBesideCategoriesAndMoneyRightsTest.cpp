@@ -10,6 +10,7 @@
 #include "tests/ui/main/ViewWorld.h"
 #include "tests/ui/main/PopupChoices.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ScopedTZ.h"
 
 #include "model/category/Category.h"
 #include "model/category/CatKeeper_o.h"
@@ -20,11 +21,14 @@
 #include "ui/main/BottomMenus.h"
 #include "ui/main/CatChanger_o.h"
 #include "ui/main/MainAreaNothingTiming.h"
+#include "ui/main/MainDuration.h"
 #include "ui/main/MainDurationEditing.h"
 #include "ui/main/ProjectsMenu_o.h"
 #include "ui/main/ReportsContainer.h"
 
 #include <QTest>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -312,5 +316,93 @@ TEST_P(ExpenseInTheArea, IsStoredOnlyWithTheRightToTheProjectsMoney) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, ExpenseInTheArea, ::testing::ValuesIn(kMoneyRows),
                          [](const auto& info) { return std::string(info.param.id); });
+
+}  // namespace
+
+namespace {
+
+// c11-c13: the running duration of the window's timed session against the
+// clock worked out by hand: within the day, across midnight, and across the
+// autumn night's repeated hour in Berlin (01:30 summer time to the second
+// 02:30, winter time: two hours, not one).
+struct RunningRow {
+    const char* id;
+    QByteArray zone;  // empty: the run's own zone
+    int year, month, startDay, startHour, startMinute;
+    int64_t elapsed;  // seconds on the clock from the start to the tick
+    int64_t seconds;  // the duration the display shows
+    const char* text;
+};
+
+void PrintTo(const RunningRow& row, std::ostream* os) { *os << row.id; }
+
+class RunningFigures : public EntryBesideCategories, public ::testing::WithParamInterface<RunningRow> {};
+
+const RunningRow kRunningRows[] = {
+    {"c11", {}, 2026, 12, 16, 9, 0, 5400, 5400, "1h 30m "},
+    {"c12", "Europe/Berlin", 2026, 10, 25, 1, 30, 7200, 7200, "2h "},
+    {"c13", {}, 2026, 12, 15, 23, 50, 1800, 1800, "30m "},
+};
+
+TEST_P(RunningFigures, TheDisplayShowsTheTimeWorkedOutByHand) {
+    const RunningRow& row = GetParam();
+    std::optional<ScopedTZ> zone;
+    if (!row.zone.isEmpty())
+        zone.emplace(row.zone);
+    setNow(row.year, row.month, row.startDay, row.startHour, row.startMinute);
+    const qint64 start = QDateTime(QDate(row.year, row.month, row.startDay), QTime(row.startHour, row.startMinute),
+                                   Qt::LocalTime).toMSecsSinceEpoch();
+    ASSERT_NO_FATAL_FAILURE(open(5));
+    auto* display = window->ControlAs<MainDuration>(QStringLiteral("SessionTotal"));
+    ASSERT_NE(display, nullptr);
+    window->StartStop();
+    flush();
+    ASSERT_TRUE(window->Running());
+    // The display starts ticking when the session's post reaches it.
+    ASSERT_TRUE(waitUntil([&] { return display->Timing; }, 2000));
+    clock->setNow(start + row.elapsed * 1000);
+    display->TimerAction();
+    settle();
+    EXPECT_EQ(display->GetTime(), row.seconds);
+    EXPECT_EQ(display->text().toStdString(), row.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RunningFigures, ::testing::ValuesIn(kRunningRows),
+                         [](const auto& info) { return std::string(info.param.id); });
+
+// c07, c08: the session the window times or holds paused is deleted on the
+// other computer and the sync brings the deletion: the window lets it go
+// (idle, nothing timing, a live entry in the same project), and neither the
+// display nor Done brings the deleted session back.
+TEST_F(EntryBesideCategories, ATimedSessionDeletedBySyncIsLetGo) {
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "timing");
+        ASSERT_NO_FATAL_FAILURE(open(5));
+        window->StartStop();
+        flush();
+        ASSERT_TRUE(window->Running());
+        auto gone = window->CurrentSession();
+        if (paused) {
+            window->Pause(nullptr);
+            flush();
+            ASSERT_TRUE(gone->IsPaused());
+        }
+        gone->Delete(true, nullptr, false, false);
+        flush();
+        ASSERT_TRUE(waitUntil([&] { return window->CurrentSession() != gone; }, 2000));
+        EXPECT_FALSE(window->Running());
+        EXPECT_FALSE(window->Paused());
+        ASSERT_TRUE(window->CurrentSession());
+        EXPECT_FALSE(window->CurrentSession()->Deleted());
+        EXPECT_EQ(projectOfEntry(window), "Design");
+        window->bDone_ButtonPushed();
+        settle();
+        EXPECT_TRUE(gone->Deleted());
+        for (const auto& s : design->GetAllSessions())
+            EXPECT_NE(s, gone) << "the deleted session is back in its project";
+        ASSERT_TRUE(showsSeconds(12 * 3600)) << described();
+        delete window.data();
+    }
+}
 
 }  // namespace
