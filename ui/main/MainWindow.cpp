@@ -118,6 +118,24 @@ bool isExpenseEntry(const std::shared_ptr<Session>& session, const UIState* stat
     return (session && session->ExpenseAmount().raw() != 0) || (state && state->MainAreaShowingAddExpense);
 }
 
+// An expense the current member may not create: one of another member's
+// shown for editing, or a new one typed into the add area, in a project
+// whose owner gave no right to its money. The "Add An Expense" window
+// refuses the new one too; the area bills nothing the window would refuse.
+bool expenseRefused(const std::shared_ptr<Session>& session, const UIState* state) {
+    if (!session)
+        return false;
+    const auto project = session->myProject();
+    if (!project || project->AllowedToSeeMoney)
+        return false;
+    if (session->IsExpense()) {
+        App* app = App::instance();
+        const auto me = app && app->EmployeeKeeper ? app->EmployeeKeeper->GetCurrentEmployee() : nullptr;
+        return session->Employee() != me;
+    }
+    return isExpenseEntry(session, state);
+}
+
 // An entry typed in the add area and not yet committed whose placeholder went
 // with its project (deleted here, on the other computer or by a phone).
 bool typedEntryLostItsProject(const std::shared_ptr<Session>& session, const UIState* state) {
@@ -869,14 +887,11 @@ void MainWindow::AddSessionFromUI() {
         UserDialogs::instance().Message(entryProjectGoneMessage(session));
         return;
     }
-    if (session && session->IsExpense()) {
-        App* app = App::instance();
-        const auto me = app && app->EmployeeKeeper ? app->EmployeeKeeper->GetCurrentEmployee() : nullptr;
-        const auto project = session->myProject();
-        if (project && !project->AllowedToSeeMoney && session->Employee() != me) {
-            ModuleMsgBoxThreadSafe::MsgBoxThreadSafe(ExpensePermissionMessage());
-            return;
-        }
+    // Nothing is saved and the typed amount stays in the area, for the user
+    // to cancel or to move to a project whose money is theirs.
+    if (expenseRefused(session, mUIState)) {
+        ModuleMsgBoxThreadSafe::MsgBoxThreadSafe(ExpensePermissionMessage());
+        return;
     }
     if (session && session->IsPaused())
         session->StopTiming(true, false);
@@ -891,7 +906,8 @@ void MainWindow::AddSessionFromUI() {
 void MainWindow::AddAnother() {
     logged("MainWindow.AddAnother", 3, [&] {
         followMergedProject(*this);
-        if (typedEntryLostItsProject(mCurrentSession, mUIState.data())) {
+        // A refused entry stays as it is: no next entry opens beside it.
+        if (typedEntryLostItsProject(mCurrentSession, mUIState.data()) || expenseRefused(mCurrentSession, mUIState)) {
             AddSessionFromUI();
             return;
         }
@@ -1537,6 +1553,12 @@ void MainWindow::KeepTypedEntry() {
         ControlAs<StartEndTimeTextField>(QStringLiteral("tStartEndTime"))->UpdateSessionFromUserText();
         if (mCurrentSession->GetTimeUnrounded() > 0 || !mCurrentSession->Comment().isEmpty() ||
             mCurrentSession->ExpenseAmount().raw() != 0) {
+            // An expense the user may not create is not kept by the close
+            // either; the user is told why it is gone.
+            if (expenseRefused(mCurrentSession, mUIState)) {
+                ModuleMsgBoxThreadSafe::MsgBoxThreadSafe(ExpensePermissionMessage());
+                return;
+            }
             SaveCurrentSession();
             CloseMainEditingArea();
         }
