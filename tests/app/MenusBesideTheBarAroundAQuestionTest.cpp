@@ -184,4 +184,49 @@ TEST_F(MenusBesideTheBar, StartActsOnTheProjectItsCaptionNamed) {
     }
 }
 
+// c11b: the Edit menu read "Edit Design..." and Design was deleted while it
+// was open; choosing the item opens no editor on the project the window fell
+// back on. Renamed, the project's own editor opens.
+TEST_F(MenusBesideTheBar, EditCurrentProjectEditsTheProjectItsCaptionNamed) {
+    struct Row {
+        const char* id;
+        const char* project;
+        bool deleted;
+        QStringList editorsOpened;
+    };
+    const Row rows[] = {
+        {"c11b renamed while open", "Web", false, {QStringLiteral("Web Two")}},
+        {"c11b deleted while open", "Design", true, {}},
+    };
+    const WindowMakers::Maker editorMaker = WindowMakers::detail::makers().value(WindowMakers::kNewProjectDialog);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.id);
+        ASSERT_NO_FATAL_FAILURE(reopen());
+        TopLevelWindows::Front(main);
+        const QString name = QString::fromLatin1(r.project);
+        auto offered = named(name);
+        ASSERT_TRUE(offered);
+        main->SetCurrentProject(offered);
+        deliver();
+        bar->EnableMenuItems();
+        QAction* edit = bar->Lookup(QStringLiteral("EditEditCurrentProject"));
+        ASSERT_TRUE(edit && edit->isEnabled());
+        ASSERT_EQ(shownText(edit), QStringLiteral("Edit ") + name + QStringLiteral("..."));
+        if (r.deleted)
+            ASSERT_TRUE(app->ProjectKeeper->Delete(offered, std::nullopt, true, nullptr));
+        else
+            offered->SetName(name + QStringLiteral(" Two"));
+        deliver();
+        QStringList editors;
+        WindowMakers::Register(WindowMakers::kNewProjectDialog, [&](const WindowMakers::Request& request) {
+            editors << (request.project ? request.project->GetName() : QStringLiteral("(a new project)"));
+            return static_cast<QWidget*>(nullptr);
+        });
+        edit->trigger();
+        deliver();
+        WindowMakers::Register(WindowMakers::kNewProjectDialog, editorMaker);
+        EXPECT_EQ(editors, r.editorsOpened);
+    }
+}
+
 }  // namespace
