@@ -7,12 +7,17 @@
 #include "tests/support/NextMenu.h"
 #include "tests/support/TopLevelWindows.h"
 
+#include "app/WindowMenu.h"
 #include "core/WindowMakers.h"
+#include "integrations/globalmenus/cGlobalMenu.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/CatPopup.h"
 #include "ui/main/SegmentedLabel.h"
 
 #include <QMessageBox>
+#include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -27,6 +32,7 @@ protected:
         invoiceMaker = WindowMakers::detail::makers().value(QStringLiteral("InvoiceGenerator"));
     }
     void TearDown() override {
+        menuWatch.reset();
         answerQuestion();
         WindowMakers::Register(QStringLiteral("InvoiceGenerator"), invoiceMaker);
         HandWorkedList::TearDown();
@@ -42,11 +48,18 @@ protected:
         deliver();
     }
     // Picks the entry of the next pop-up menu, after `meanwhile` ran with
-    // the menu open; a user picks only from a menu still in view.
-    static void pickOnNextMenu(const QString& entry, bool* opened, std::function<void()> meanwhile) {
-        OnNextMenu([entry, opened, meanwhile = std::move(meanwhile)](QMenu* menu) {
-            *opened = true;
-            QPointer<QMenu> open(menu);
+    // the menu open; a user picks only from a menu still in view. The watch
+    // ends with the test, whether a menu opened or not.
+    void pickOnNextMenu(const QString& entry, std::function<void()> meanwhile) {
+        menuOpened = false;
+        menuWatch = std::make_unique<QTimer>();
+        menuWatch->setInterval(5);
+        QObject::connect(menuWatch.get(), &QTimer::timeout, [this, entry, meanwhile = std::move(meanwhile)] {
+            QPointer<QMenu> open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!open)
+                return;
+            menuWatch->stop();
+            menuOpened = true;
             meanwhile();
             if (!open || !open->isVisible())
                 return;
@@ -59,6 +72,7 @@ protected:
             ADD_FAILURE() << "no entry " << entry.toStdString();
             QTest::keyClick(open, Qt::Key_Escape);
         });
+        menuWatch->start();
     }
     QStringList timing() const {
         QStringList out;
@@ -70,6 +84,8 @@ protected:
 
     MenuBar1* bar = nullptr;
     QPointer<QMessageBox> question;
+    std::unique_ptr<QTimer> menuWatch;
+    bool menuOpened = false;
     WindowMakers::Maker invoiceMaker;
 };
 
@@ -92,13 +108,12 @@ TEST_F(MenusBesideTheBar, CategoryMenuPickedAsAQuestionComesUp) {
         auto session = noted(QString::fromLatin1(r.notes));
         ASSERT_TRUE(session);
         ASSERT_EQ(session->TheCategory()->GetName(), QStringLiteral("Drafting"));
-        bool opened = false;
-        pickOnNextMenu(QStringLiteral("Review"), &opened, [&] {
+        pickOnNextMenu(QStringLiteral("Review"), [&] {
             if (r.questionUp)
                 putUpQuestion();
         });
         CatPopup::Create()->ShowMenu({session}, 200, 400);
-        ASSERT_TRUE(waitUntil([&] { return opened && !QApplication::activePopupWidget(); }));
+        ASSERT_TRUE(waitUntil([&] { return menuOpened && !QApplication::activePopupWidget(); }));
         deliver();
         EXPECT_EQ(session->TheCategory()->GetName(), QString::fromLatin1(r.expected));
         answerQuestion();
@@ -126,13 +141,12 @@ TEST_F(MenusBesideTheBar, InvoiceMenuPickedAsAQuestionComesUp) {
             ++requests;
             return static_cast<QWidget*>(nullptr);
         });
-        bool opened = false;
-        pickOnNextMenu(QStringLiteral("Invoice what's shown..."), &opened, [&] {
+        pickOnNextMenu(QStringLiteral("Invoice what's shown..."), [&] {
             if (r.questionUp)
                 putUpQuestion();
         });
         QTest::mouseClick(segments->Export, Qt::LeftButton, {}, QPoint(12, 12));
-        ASSERT_TRUE(waitUntil([&] { return opened && !QApplication::activePopupWidget(); }));
+        ASSERT_TRUE(waitUntil([&] { return menuOpened && !QApplication::activePopupWidget(); }));
         deliver();
         EXPECT_EQ(requests, r.invoices);
         answerQuestion();
@@ -227,6 +241,70 @@ TEST_F(MenusBesideTheBar, EditCurrentProjectEditsTheProjectItsCaptionNamed) {
         WindowMakers::Register(WindowMakers::kNewProjectDialog, editorMaker);
         EXPECT_EQ(editors, r.editorsOpened);
     }
+}
+
+// c08: while a question is up the phone starts Web, and the QuickStart
+// menu's favourites are made anew. A favourite chosen then (its key pressed
+// as the question was coming up) starts nothing behind the question.
+TEST_F(MenusBesideTheBar, FavouritesMadeAnewWhileAQuestionIsUp) {
+    auto web = named(QStringLiteral("Web"));
+    ASSERT_TRUE(web);
+    ASSERT_NO_FATAL_FAILURE(putUpQuestion());
+    auto phone = web->AddSession(Date::now(), 0, QStringLiteral("from the phone"), nullptr, Currency(), Currency(),
+                                 QString(), true, false, nullptr, false, QString(), true, false);
+    ASSERT_TRUE(phone);
+    phone->StartTiming(false);
+    deliver();
+    app->GlobalMenu->ClearCache();
+    app->GlobalMenu->UpdateMenus();
+    deliver();
+    QMenu* quickStart = bar->MenuNamed(QStringLiteral("QuickStartMenu"));
+    ASSERT_TRUE(quickStart);
+    QStringList favourites;
+    for (qsizetype i = 4; i < quickStart->actions().size(); ++i)
+        if (!quickStart->actions()[i]->isSeparator())
+            favourites << shownText(quickStart->actions()[i]);
+    ASSERT_EQ(favourites.size(), 3) << favourites.join(QLatin1Char(',')).toStdString();
+    for (qsizetype i = 4; i < quickStart->actions().size(); ++i)
+        if (!quickStart->actions()[i]->isSeparator())
+            quickStart->actions()[i]->trigger();
+    deliver();
+    EXPECT_EQ(timing(), QStringList{web->GetUID()});
+    answerQuestion();
+    main->StopTiming(nullptr);
+    phone->StopTiming(false, true);
+    deliver();
+}
+
+// c09: a main window opened and put away while a question is up: choosing
+// its entry (if the list has one yet) brings nothing out behind the
+// question, and once the question is answered the list holds the window.
+TEST_F(MenusBesideTheBar, WindowListMadeWhileAQuestionIsUp) {
+    ASSERT_NO_FATAL_FAILURE(putUpQuestion());
+    QPointer<MainWindow> other = new MainWindow(std::shared_ptr<Project>());
+    other->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(other));
+    other->hide();
+    deliver();
+    const auto entryOfOther = [&]() -> WindowMenu* {
+        bar->EnableMenuItems();
+        for (QAction* a : bar->MenuNamed(QStringLiteral("theWindowMenu"))->actions())
+            if (auto* e = qobject_cast<WindowMenu*>(a); e && e->Window() == other)
+                return e;
+        return nullptr;
+    };
+    if (WindowMenu* entry = entryOfOther()) {
+        EXPECT_FALSE(entry->isEnabled());
+        entry->trigger();
+        deliver();
+    }
+    EXPECT_FALSE(other->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), question.data());
+    answerQuestion();
+    WindowMenu* entry = entryOfOther();
+    ASSERT_TRUE(entry);
+    EXPECT_TRUE(entry->isEnabled());
+    delete other.data();
 }
 
 }  // namespace
