@@ -307,4 +307,64 @@ TEST_F(MenusBesideTheBar, WindowListMadeWhileAQuestionIsUp) {
     delete other.data();
 }
 
+// c12, c13: two main windows on the file, the first timing Design, the
+// second on Web. With the second minimised or hidden and the first in front,
+// the Edit menu names and stops the first one's timer; with the first hidden
+// and the second in front, it names Web, offers no Stop and stops nothing.
+TEST_F(MenusBesideTheBar, EnablingWithTwoMainWindowsOnePutAway) {
+    struct Row {
+        const char* id;
+        bool firstInFront;
+        bool hide;  // else minimise
+        const char* stopCaption;
+        bool stopOffered;
+        bool designStillTiming;
+    };
+    const Row rows[] = {
+        {"c12 second minimised", true, false, "Stop Design", true, false},
+        {"c12 second hidden", true, true, "Stop Design", true, false},
+        {"c13 first hidden", false, true, "Stop  Web", false, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.id);
+        auto design = named(QStringLiteral("Design"));
+        auto web = named(QStringLiteral("Web"));
+        ASSERT_TRUE(design && web);
+        TopLevelWindows::Front(main);
+        main->SetCurrentProject(design);
+        deliver();
+        bar->EnableMenuItems();
+        bar->Lookup(QStringLiteral("EditStartPause"))->trigger();
+        deliver();
+        ASSERT_EQ(timing(), QStringList{design->GetUID()});
+        QPointer<MainWindow> second = new MainWindow(web);
+        second->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(second));
+        second->SetCurrentProject(web);
+        TopLevelWindows::Front(second);
+        deliver();
+        QWidget* away = r.firstInFront ? static_cast<QWidget*>(second.data()) : main;
+        QWidget* inFront = r.firstInFront ? static_cast<QWidget*>(main) : second.data();
+        if (r.hide)
+            away->hide();
+        else
+            away->showMinimized();
+        TopLevelWindows::Front(inFront);
+        deliver();
+        bar->EnableMenuItems();
+        QAction* stop = bar->Lookup(QStringLiteral("EditStop"));
+        EXPECT_EQ(shownText(stop), QString::fromLatin1(r.stopCaption));
+        EXPECT_EQ(stop->isEnabled(), r.stopOffered);
+        if (stop->isEnabled())
+            stop->trigger();
+        deliver();
+        EXPECT_EQ(timing().contains(design->GetUID()), r.designStillTiming);
+        main->show();
+        main->StopTiming(nullptr);
+        delete second.data();
+        deliver();
+        ASSERT_TRUE(timing().isEmpty());
+    }
+}
+
 }  // namespace
