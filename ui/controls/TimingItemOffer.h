@@ -60,13 +60,18 @@ inline void OfferEdit(QAction* item, QObject* window, const QString& projectUid)
     item->setProperty(kEditOfferedProject, projectUid);
 }
 
+inline void ForgetEdit(QAction* item) {
+    if (item)
+        item->setProperty(kEditOfferedBy, QVariant());
+}
+
 // True when the item, named by this window, named another project than the
 // one the window now shows. The offer is used once.
 inline bool EditNamedAnother(QAction* item, const QObject* window, const QString& projectUid) {
     if (!item || item->property(kEditOfferedBy).value<QObject*>() != window)
         return false;
     const QString offered = item->property(kEditOfferedProject).toString();
-    item->setProperty(kEditOfferedBy, QVariant());
+    ForgetEdit(item);
     return offered != projectUid;
 }
 

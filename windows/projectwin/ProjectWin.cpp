@@ -920,8 +920,10 @@ void ProjectWin::EnableMenuItems() {
     logged("ProjectWin.EnableMenuItems", 3, [&] {
         App* app = App::instance();
         MenuBarItems* bar = app ? app->MenuBar.get() : nullptr;
-        if (bar && !CurrentProject)
+        if (bar && !CurrentProject) {
             TimingItemOffer::Forget(bar->Lookup(QStringLiteral("EditStartPause")));
+            TimingItemOffer::ForgetEdit(bar->Lookup(QStringLiteral("EditEditCurrentProject")));
+        }
         if (!bar || !CurrentProject)
             return;
         auto item = [bar](const char* name) {
