@@ -1,10 +1,11 @@
 // Menus beside the menu bar left open as a question comes up (the session
-// list's category menu, the invoice-or-export menu of the segment bar), and
-// the Edit menu's timing item chosen after the project it names changed
-// while the menu was open.
+// list's category menu, the invoice-or-export menu of the segment bar); the
+// QuickStart favourites and the Window list made anew while a question is
+// up; the Edit menu's Start and Edit <project> items chosen after the
+// project they name changed while the menu was open; and the timer items
+// with two main windows, one of them put away.
 #include "tests/app/main/HandWorkedList.h"
 #include "tests/support/MenuText.h"
-#include "tests/support/NextMenu.h"
 #include "tests/support/TopLevelWindows.h"
 
 #include "app/WindowMenu.h"
