@@ -1744,7 +1744,8 @@ bool MainWindow::WindowZoom_Action() {
 bool MainWindow::EditStartPause_Action() {
     App* app = App::instance();
     QAction* item = app && app->MenuBar ? app->MenuBar->Lookup(QStringLiteral("EditStartPause")) : nullptr;
-    if (TimingItemOffer::AlreadyAsOffered(item, this, mRunning && !mPaused))
+    if (TimingItemOffer::AlreadyAsOffered(item, this, mRunning && !mPaused,
+                                          CurrentProject ? CurrentProject->GetUID() : QString()))
         return true;
     StartStop();
     return true;

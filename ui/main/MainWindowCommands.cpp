@@ -72,8 +72,10 @@ void MainWindow::EnableMenuItems() {
     try {
         App* app = App::instance();
         MenuBarItems* bar = app ? app->MenuBar.get() : nullptr;
-        if (bar && !CurrentProject)
+        if (bar && !CurrentProject) {
             TimingItemOffer::Forget(bar->Lookup(QStringLiteral("EditStartPause")));
+            TimingItemOffer::ForgetEdit(bar->Lookup(QStringLiteral("EditEditCurrentProject")));
+        }
         if (!bar || !CurrentProject)
             return;
         auto item = [bar](const char* name) {
@@ -87,6 +89,7 @@ void MainWindow::EnableMenuItems() {
         if (!edit.endsWith(QLatin1String("...")))
             edit += QStringLiteral("...");
         item("EditEditCurrentProject")->setText(edit);
+        TimingItemOffer::OfferEdit(item("EditEditCurrentProject"), this, CurrentProject->GetUID());
         QAction* start = item("EditStartPause");
         QAction* stop = item("EditStop");
         if (Running()) {
@@ -102,7 +105,7 @@ void MainWindow::EnableMenuItems() {
             stop->setText(QStringLiteral("&Stop  ") + shown);
             stop->setEnabled(false);
         }
-        TimingItemOffer::Offer(start, this, Running() && !Paused());
+        TimingItemOffer::Offer(start, this, Running() && !Paused(), CurrentProject->GetUID());
         start->setEnabled(true);
         item("FileExportReport")->setEnabled(WindowMakers::Has(kExportReport));
         item("FileMakeInvoice")->setEnabled(WindowMakers::Has(kInvoiceGenerator));
@@ -139,8 +142,12 @@ bool MainWindow::EditPaste_Action() {
 
 bool MainWindow::EditEditCurrentProject_Action() {
     try {
-        if (App* app = App::instance())
+        if (App* app = App::instance()) {
+            QAction* item = app->MenuBar ? app->MenuBar->Lookup(QStringLiteral("EditEditCurrentProject")) : nullptr;
+            if (TimingItemOffer::EditNamedAnother(item, this, CurrentProject ? CurrentProject->GetUID() : QString()))
+                return true;
             ShellCommands::Of().EditProject(this, CurrentProject);
+        }
     } catch (const std::exception& e) {
         rethrowIfEnding(std::current_exception());
         RuntimeExceptionPlus::Cascade(e, QStringLiteral("ProjectWin:Editproject"));

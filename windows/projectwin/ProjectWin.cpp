@@ -920,8 +920,10 @@ void ProjectWin::EnableMenuItems() {
     logged("ProjectWin.EnableMenuItems", 3, [&] {
         App* app = App::instance();
         MenuBarItems* bar = app ? app->MenuBar.get() : nullptr;
-        if (bar && !CurrentProject)
+        if (bar && !CurrentProject) {
             TimingItemOffer::Forget(bar->Lookup(QStringLiteral("EditStartPause")));
+            TimingItemOffer::ForgetEdit(bar->Lookup(QStringLiteral("EditEditCurrentProject")));
+        }
         if (!bar || !CurrentProject)
             return;
         auto item = [bar](const char* name) {
@@ -935,6 +937,7 @@ void ProjectWin::EnableMenuItems() {
         if (!edit.endsWith(QLatin1String("...")))
             edit += QStringLiteral("...");
         item("EditEditCurrentProject")->setText(edit);
+        TimingItemOffer::OfferEdit(item("EditEditCurrentProject"), this, CurrentProject->GetUID());
         QAction* start = item("EditStartPause");
         QAction* stop = item("EditStop");
         if (Running) {
@@ -950,7 +953,7 @@ void ProjectWin::EnableMenuItems() {
             stop->setText(QStringLiteral("&Stop  ") + shown);
             stop->setEnabled(false);
         }
-        TimingItemOffer::Offer(start, this, Running);
+        TimingItemOffer::Offer(start, this, Running, CurrentProject->GetUID());
         start->setEnabled(true);
         item("FileExportReport")->setEnabled(true);
         SessionBox()->EnableMenuDelete();
@@ -1037,6 +1040,10 @@ void ProjectWin::mExportReport() {
 
 bool ProjectWin::EditEditCurrentProject_Action() {
     try {
+        App* app = App::instance();
+        QAction* item = app && app->MenuBar ? app->MenuBar->Lookup(QStringLiteral("EditEditCurrentProject")) : nullptr;
+        if (TimingItemOffer::EditNamedAnother(item, this, CurrentProject ? CurrentProject->GetUID() : QString()))
+            return true;
         mEditCurrentProject();
     } catch (const std::exception& e) {
         RuntimeExceptionPlus::Cascade(e, QStringLiteral("ProjectWin:Editproject"));
@@ -1069,7 +1076,8 @@ bool ProjectWin::EditStartPause_Action() {
     try {
         App* app = App::instance();
         QAction* item = app && app->MenuBar ? app->MenuBar->Lookup(QStringLiteral("EditStartPause")) : nullptr;
-        if (TimingItemOffer::AlreadyAsOffered(item, this, Running && !Paused))
+        if (TimingItemOffer::AlreadyAsOffered(item, this, Running && !Paused,
+                                              CurrentProject ? CurrentProject->GetUID() : QString()))
             return true;
         StartStop();
     } catch (const std::exception& e) {
