@@ -12,8 +12,10 @@
 #include "core/bus/Broadcaster.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
+#include "model/employee/cEmployee.h"
 #include "model/money/Number.h"
 #include "model/stores/ProjectKeeper_o.h"
+#include "model/stores/cEmployeeKeeper.h"
 #include "reports/ReportDrawerListBox.h"
 #include "reports/ReportDrawerWin.h"
 #include "reports/ReportWin.h"
@@ -31,7 +33,7 @@
 
 namespace {
 
-enum class Kind { Project, Category };
+enum class Kind { Project, Category, Member };
 
 class ReportWhileItsChosenRecordsMerge : public CloudRecordsFixture {
 public:
@@ -47,9 +49,10 @@ public:
         delete report.data();
         CloudRecordsFixture::TearDown();
     }
-    void work(const std::shared_ptr<Project>& p, int minutes, const std::shared_ptr<Category>& c = nullptr) {
+    void work(const std::shared_ptr<Project>& p, int minutes, const std::shared_ptr<Category>& c = nullptr,
+              const std::shared_ptr<cEmployee>& e = nullptr) {
         ASSERT_TRUE(p->AddSession(Date::now(), minutes * 60, QStringLiteral("w"), c ? c : plain, Currency(),
-                                  Currency(), QString(), true, false, me(), false, QString(), true, false));
+                                  Currency(), QString(), true, false, e ? e : me(), false, QString(), true, false));
     }
     void openReport() {
         flush();
@@ -74,13 +77,20 @@ public:
     }
     int64_t minutes() const { return list()->GetTotalTime(true, false) / 60; }
     QComboBox* popup(Kind k) const {
-        return report->ControlAs<QComboBox>(k == Kind::Project ? QStringLiteral("ProjectPop") : QStringLiteral("CatPop"));
+        return report->ControlAs<QComboBox>(k == Kind::Project    ? QStringLiteral("ProjectPop")
+                                            : k == Kind::Category ? QStringLiteral("CatPop")
+                                                                  : QStringLiteral("EmployeePop"));
     }
     ReportDrawerListBox* rows(Kind k) {
         if (k == Kind::Project) {
             if (!report->MyProjectDrawer)
                 report->PushProjectDrawerButton();
             return report->MyProjectDrawer ? report->MyProjectDrawer->ProjectBox : nullptr;
+        }
+        if (k == Kind::Member) {
+            if (!report->myEmployeeWin)
+                report->PushEmployeeDrawerButton();
+            return report->myEmployeeWin ? report->myEmployeeWin->ProjectBox : nullptr;
         }
         if (!report->myCatPopupWin)
             report->PushCatWinButton();
@@ -298,6 +308,29 @@ TEST_F(ReportWhileItsChosenRecordsMerge, ChosenCategoryDeletedOutright) {
         if (inDrawer)
             EXPECT_FALSE(rowNames(Kind::Category).contains("Dev"));
     }
+}
+
+// Case c11: of Ann (20 min) and Bob (10) ticked in the team drawer, Ann
+// leaves the team with her sessions, as the team manager removes her and
+// tells open reports. The report holds Bob alone, and the member popup
+// names him.
+TEST_F(ReportWhileItsChosenRecordsMerge, OneOfTwoTickedMembersLeaves) {
+    auto ann = app->EmployeeKeeper->CreateNewEmployeeLocal("Ann", "A");
+    auto bob = app->EmployeeKeeper->CreateNewEmployeeLocal("Bob", "B");
+    work(other, 20, nullptr, ann);
+    work(other, 10, nullptr, bob);
+    work(other, 5);
+    ASSERT_NO_FATAL_FAILURE(openReport());
+    ASSERT_NO_FATAL_FAILURE(click(Kind::Member, "Ann"));
+    ASSERT_NO_FATAL_FAILURE(click(Kind::Member, "Bob"));
+    ASSERT_EQ(minutes(), 30);
+    app->EmployeeKeeper->Remove(ann, true);
+    report->UpdateEmployees();
+    ASSERT_TRUE(waitUntil([this] { return !app->Freeze; }, 3000));
+    settle();
+    EXPECT_EQ(ticked(Kind::Member), QStringList{"Bob"});
+    EXPECT_EQ(minutes(), 10);
+    EXPECT_EQ(popup(Kind::Member)->currentText(), "Bob");
 }
 
 // Cases c12, c13: the pie chart of a report whose ticked Alpha (20) went
