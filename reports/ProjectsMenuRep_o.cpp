@@ -145,7 +145,7 @@ bool ProjectsMenuRep_o::ReceiveBC(const QVariant& value) {
             LiveRecord::FollowAll(live);
             std::erase(live, nullptr);
             allGone = live.empty();
-            if (live.size() == 1)
+            if (live.size() == 1 && chosen->Count() > 1 && chosen->Action == Updater::kItems)
                 alone = live.front();
         }
         if (alone)

@@ -239,7 +239,7 @@ bool EmployeeChanger::ReceiveBC(const QVariant& value) {
         // into the one left): the report holds that member, and so does the
         // face, rather than "Multiple Employees...".
         std::vector<std::shared_ptr<cEmployee>> live;
-        if (mShownCommand == kMultipleCommand && chosen && chosen->DataList)
+        if (mShownCommand == kMultipleCommand && chosen && chosen->Action == Updater::kItems && chosen->Count() > 1)
             for (const auto& held : *chosen->DataList)
                 live.push_back(std::dynamic_pointer_cast<cEmployee>(held));
         LiveRecord::FollowAll(live);
