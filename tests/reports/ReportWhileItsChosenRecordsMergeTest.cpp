@@ -1,10 +1,10 @@
-// The stand-alone report narrowed to several projects or categories of which
-// one is merged into another of them (or into one not chosen), or narrowed
-// through the category popup to a category archived, merged into an archived
-// one or deleted outright while the report is open. The drawer's ticks, the
-// popup's face, the selection message, the list's total and the pie chart
-// must all name what the report then holds; every figure is the hand sum of
-// the sessions each test makes.
+// The stand-alone report narrowed to several projects, categories or team
+// members of which one is merged into another of them (or into one not
+// chosen), deleted or leaves the team, or narrowed to a category deleted
+// outright, while the report is open. The drawer's ticks, the popup's face,
+// the selection message, the list's total and the pie chart must all name
+// what the report then holds; every figure is the hand sum of the sessions
+// each test makes.
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/sync/CloudRecordsFixture.h"
@@ -164,9 +164,10 @@ public:
 
 // Cases c01-c06: the drawer ticks Alpha (20 min) and Beta (40); Gamma (70)
 // is not ticked, Other has 5. Alpha goes into the other ticked record, or
-// into Gamma, or (a project) is deleted with its sessions. The ticks, the message and the total then agree, and
-// unticking the record that took the merged one's place takes its minutes
-// away, all of them.
+// into Gamma, or (a project) is deleted with its sessions. The ticks, the
+// message, the popup's face and the total then agree, and unticking the
+// record that took the merged one's place takes its minutes away, all of
+// them.
 TEST_F(ReportWhileItsChosenRecordsMerge, OneOfTheTickedGoesIntoAnother) {
     struct Case {
         const char* id;
@@ -333,7 +334,7 @@ TEST_F(ReportWhileItsChosenRecordsMerge, OneOfTwoTickedMembersLeaves) {
     EXPECT_EQ(popup(Kind::Member)->currentText(), "Bob");
 }
 
-// Cases c12, c13: the pie chart of a report whose ticked Alpha (20) went
+// Case c12: the pie chart of a report whose ticked Alpha (20) went
 // into the ticked Beta (40): one slice, Beta's, of the hour they make.
 TEST_F(ReportWhileItsChosenRecordsMerge, PieAfterTheTickedMerge) {
     auto a = newProject("Alpha"), b = newProject("Beta");
