@@ -92,9 +92,29 @@ void CatChanger_Report::ShowMessage() {
     } else if (Updater->Action == Updater::kItems && Updater->Count() == 1) {
         showMessageItem();
     } else if (Updater->Action == Updater::kItems) {
-        SetShowMultiple();
+        // Several chosen of which all but one were merged into it, or into
+        // one another: the report holds that one category, and so does the
+        // face.
+        const auto live = liveChoice();
+        if (live.size() == 1) {
+            if (!SetPopupToThis(live.front()))
+                Debug::Warning(QStringLiteral("CatChanger_Report.ReceiveBC failed to set ") + live.front()->Name(), 2);
+        } else {
+            SetShowMultiple();
+        }
     }
     mDontChange = false;
+}
+
+std::vector<std::shared_ptr<Category>> CatChanger_Report::liveChoice() const {
+    std::vector<std::shared_ptr<Category>> live;
+    if (!Updater || !Updater->DataList)
+        return live;
+    for (const auto& held : *Updater->DataList)
+        live.push_back(std::dynamic_pointer_cast<Category>(held));
+    LiveRecord::FollowAll(live);
+    std::erase(live, nullptr);
+    return live;
 }
 
 void CatChanger_Report::GetAllCategories(std::vector<std::shared_ptr<Category>>& rows) {
@@ -144,8 +164,18 @@ bool CatChanger_Report::ReceiveBC(const QVariant& value) {
     if (message->Action == Updater::kRefresh) {
         // A refresh asks every receiver to reload; it is not a selection, so
         // the popup keeps its own message and shows it again on the new rows.
+        // When every category chosen was deleted outright, none is left to
+        // narrow to: the report shows every category and says so, as it does
+        // for projects, rather than listing nothing under a face naming
+        // another category.
+        const bool allGone = Updater->Action == Updater::kItems && Updater->Count() > 0 && liveChoice().empty();
         Update();
-        ShowMessage();
+        if (allGone) {
+            Updater = std::make_shared<UpdaterCategories>();
+            SetShowAll(true);
+        } else {
+            ShowMessage();
+        }
         return true;
     }
     Updater = message;

@@ -3,6 +3,7 @@
 #include "ui/main/CatChanger_o.h"
 
 #include <memory>
+#include <vector>
 
 class Broadcaster;
 class FunctionListener;
@@ -52,6 +53,9 @@ private:
     void Event_MyClose();
     // Selects the row of the message's one category.
     void showMessageItem();
+    // The message's categories as they stand now: merged ones followed to
+    // where their sessions went, each once, deleted ones left out.
+    std::vector<std::shared_ptr<Category>> liveChoice() const;
     // Selects the first row of the command by code; false when it has none.
     bool selectCommand(int command);
     std::shared_ptr<FunctionListener> mBusListener;

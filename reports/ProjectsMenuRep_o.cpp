@@ -132,18 +132,30 @@ bool ProjectsMenuRep_o::ReceiveBC(const QVariant& value) {
         // or "Multiple Projects...", over a list that holds none. The report
         // shows every project instead, as a main window's filter does, and
         // says so.
+        // Several chosen of which all but one were merged into it, or into
+        // one another, or deleted: the report holds that one project, and
+        // the face names it rather than "Multiple Projects...".
         const auto shown = SelectedProject();
         bool allGone = shown && !LiveRecord::Of(shown);
+        std::shared_ptr<Project> alone;
         if (!shown && CommandAt(currentIndex()) == kMultipleCommand && chosen && chosen->Count() > 0) {
-            allGone = true;
+            std::vector<std::shared_ptr<Project>> live;
             for (const auto& held : *chosen->DataList)
-                if (LiveRecord::Of(std::dynamic_pointer_cast<Project>(held)))
-                    allGone = false;
+                live.push_back(std::dynamic_pointer_cast<Project>(held));
+            LiveRecord::FollowAll(live);
+            std::erase(live, nullptr);
+            allGone = live.empty();
+            if (live.size() == 1 && chosen->Count() > 1 && chosen->Action == Updater::kItems)
+                alone = live.front();
         }
+        if (alone)
+            mNarrowedTo = alone;
         Update();
         if (allGone) {
             Updater = std::make_shared<UpdaterProjects>();
             SetShowAll(true);
+        } else if (alone && !SetPopupToThis(alone)) {
+            Debug::Warning(QStringLiteral("ProjectsMenuRep_o.ReceiveBC failed to set ") + alone->Name(), 2);
         }
     } else if (message->Count() == 1) {
         // The post may have been made before its project was merged away:

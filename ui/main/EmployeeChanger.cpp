@@ -6,6 +6,7 @@
 #include "core/diagnostics/Debug.h"
 #include "core/text/Globals.h"
 #include "model/employee/cEmployee.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "settings/Preferences_o.h"
 #include "ui/main/Updater.h"
@@ -228,12 +229,24 @@ bool EmployeeChanger::ReceiveBC(const QVariant& value) {
     const auto message = std::dynamic_pointer_cast<UpdaterEmployees>(value.value<std::shared_ptr<::Updater>>());
     if (!message)
         return false;
+    const auto chosen = Updater;  // the choice the popup shows before this post
     Updater = message;
     DontChange = true;
     if (message->Action == Updater::kAll) {
         SetShowAll(false);
     } else if (message->Action == Updater::kRefresh) {
+        // Several chosen of which all but one left the team (or were merged
+        // into the one left): the report holds that member, and so does the
+        // face, rather than "Multiple Employees...".
+        std::vector<std::shared_ptr<cEmployee>> live;
+        if (mShownCommand == kMultipleCommand && chosen && chosen->Action == Updater::kItems && chosen->Count() > 1)
+            for (const auto& held : *chosen->DataList)
+                live.push_back(std::dynamic_pointer_cast<cEmployee>(held));
+        LiveRecord::FollowAll(live);
+        std::erase(live, nullptr);
         Update();
+        if (live.size() == 1 && !SetPopupToThis(live.front()))
+            Debug::Warning(QStringLiteral("EmployeeChanger.ReceiveBC failed to set ") + live.front()->GetName(), 2);
     } else if (message->Count() == 1) {
         if (!SetPopupToThis(std::dynamic_pointer_cast<cEmployee>(message->DataList->front())))
             Debug::Warning(QStringLiteral("EmployeeChanger.ReceiveBC failed to set ") + message->GetName(0), 2);

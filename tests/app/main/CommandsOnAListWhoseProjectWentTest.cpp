@@ -409,7 +409,8 @@ TEST_F(CommandsOnAListWhoseProjectWent, TheReportsDrawerChoiceAfterItsProjectsGo
         const char* face;
         QStringList listed;
     } rows[] = {
-        {"Web deleted", {"Web"}, "Multiple Projects...", {"s3"}},
+        // design alone is left of the two: the face names it.
+        {"Web deleted", {"Web"}, "design", {"s3"}},
         {"Web and design deleted", {"Web", "design"}, "All Projects", {"s1", "s2"}},
     };
     for (const auto& r : rows) {
