@@ -9,6 +9,7 @@
 #include "model/employee/cEmployee.h"
 #include "model/stores/ProjectKeeper_o.h"
 
+#include <QPushButton>
 #include <QRadioButton>
 
 namespace {
@@ -278,3 +279,65 @@ INSTANTIATE_TEST_SUITE_P(
         // The same with Move: 32.00 stay, the 30 min moved bill 45.00.
         AnswerBilled{"c14b", true, false, "up", 1920, 1800, 3200, 4500}),
     [](const auto& info) { return std::string(info.param.id); });
+
+// The timer is stopped (not cut) five minutes after the return, before the
+// stop's post reaches the open window, and the user answers fifteen minutes
+// later. The window went on counting (50 minutes by then), but only the
+// absence up to the stop is on the timer: 35 minutes. An answer takes those,
+// never the minutes worked before the user left.
+enum class Answer { Keep, Subtract, Move };
+struct StoppedBeforeTheAnswer {
+    const char* id;
+    Answer answer;
+    int64_t sessionAfter;   // 30 worked + 30 away + 5 before the stop = 65 min held
+    int64_t movedSeconds;   // -1: nothing moved
+};
+
+class AwayTimerStoppedBeforeTheAnswer : public AwayFixture,
+                                        public ::testing::WithParamInterface<StoppedBeforeTheAnswer> {};
+
+TEST_P(AwayTimerStoppedBeforeTheAnswer, TakesOnlyTheAbsenceTheTimerHolds) {
+    const auto& c = GetParam();
+    auto other = project(QStringLiteral("Admin"));
+    auto s = timedThenAway(1800, 1800);
+    const Date left = Date::fromUnixSeconds(Date::now().UnixSeconds() - 1800, Date::now().GMTOffset());
+    Away_win* w = onlyWindow();
+    ASSERT_NE(w, nullptr);
+    advance(300);
+    s->StopTiming(true, true);  // its post not delivered yet
+    ASSERT_EQ(s->GetTimeUnrounded(), 3900);
+    for (int minute = 0; minute < 15; ++minute) {
+        advance(60);
+        w->Timer1_Action();
+    }
+    switch (c.answer) {
+    case Answer::Keep:
+        w->pbKeep->click();
+        break;
+    case Answer::Subtract:
+        w->SubtractRadio->click();
+        w->OK_Action();
+        break;
+    case Answer::Move:
+        w->SetCurrentProject(other);
+        w->OK_Action();
+        break;
+    }
+    deliver();
+    EXPECT_TRUE(awayWindows().isEmpty()) << c.id;
+    EXPECT_EQ(s->GetTimeUnrounded(), c.sessionAfter) << c.id;
+    const auto moved = othersOf(other);
+    if (c.movedSeconds < 0) {
+        EXPECT_TRUE(moved.empty()) << c.id;
+        return;
+    }
+    ASSERT_EQ(moved.size(), 1u) << c.id;
+    EXPECT_EQ(moved.front()->GetTimeUnrounded(), c.movedSeconds) << c.id;
+    EXPECT_EQ(qint64(moved.front()->TheDate().UnixSeconds()), qint64(left.UnixSeconds())) << c.id;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AwayTimerStoppedBeforeTheAnswer,
+                         ::testing::Values(StoppedBeforeTheAnswer{"c05keep", Answer::Keep, 3900, -1},
+                                           StoppedBeforeTheAnswer{"c05subtract", Answer::Subtract, 1800, -1},
+                                           StoppedBeforeTheAnswer{"c05move", Answer::Move, 1800, 2100}),
+                         [](const auto& info) { return std::string(info.param.id); });
