@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerBilled{"c14b", true, false, "up", 1920, 1800, 3200, 4500}),
     [](const auto& info) { return std::string(info.param.id); });
 
-// The timer is stopped (not cut) five minutes after the return, before the
+// The timer is stopped (not cut) or paused five minutes after the return, before the
 // stop's post reaches the open window, and the user answers fifteen minutes
 // later. The window went on counting (50 minutes by then), but only the
 // absence up to the stop is on the timer: 35 minutes. An answer takes those,
@@ -289,6 +289,7 @@ enum class Answer { Keep, Subtract, Move };
 struct StoppedBeforeTheAnswer {
     const char* id;
     Answer answer;
+    bool paused;            // paused instead of stopped
     int64_t sessionAfter;   // 30 worked + 30 away + 5 before the stop = 65 min held
     int64_t movedSeconds;   // -1: nothing moved
 };
@@ -304,7 +305,11 @@ TEST_P(AwayTimerStoppedBeforeTheAnswer, TakesOnlyTheAbsenceTheTimerHolds) {
     Away_win* w = onlyWindow();
     ASSERT_NE(w, nullptr);
     advance(300);
-    s->StopTiming(true, true);  // its post not delivered yet
+    // Its post not delivered yet.
+    if (c.paused)
+        s->Pause(true, true);
+    else
+        s->StopTiming(true, true);
     ASSERT_EQ(s->GetTimeUnrounded(), 3900);
     for (int minute = 0; minute < 15; ++minute) {
         advance(60);
@@ -337,7 +342,9 @@ TEST_P(AwayTimerStoppedBeforeTheAnswer, TakesOnlyTheAbsenceTheTimerHolds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AwayTimerStoppedBeforeTheAnswer,
-                         ::testing::Values(StoppedBeforeTheAnswer{"c05keep", Answer::Keep, 3900, -1},
-                                           StoppedBeforeTheAnswer{"c05subtract", Answer::Subtract, 1800, -1},
-                                           StoppedBeforeTheAnswer{"c05move", Answer::Move, 1800, 2100}),
+                         ::testing::Values(StoppedBeforeTheAnswer{"c05keep", Answer::Keep, false, 3900, -1},
+                                           StoppedBeforeTheAnswer{"c05subtract", Answer::Subtract, false, 1800, -1},
+                                           StoppedBeforeTheAnswer{"c05move", Answer::Move, false, 1800, 2100},
+                                           StoppedBeforeTheAnswer{"c05pausedSubtract", Answer::Subtract, true, 1800, -1},
+                                           StoppedBeforeTheAnswer{"c05pausedMove", Answer::Move, true, 1800, 2100}),
                          [](const auto& info) { return std::string(info.param.id); });
