@@ -5,6 +5,7 @@
 #include "tests/app/away/AwayFixture.h"
 
 #include "model/category/Category.h"
+#include "model/session/BilledPart.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/employee/cEmployee.h"
 #include "model/stores/ProjectKeeper_o.h"
@@ -348,3 +349,45 @@ INSTANTIATE_TEST_SUITE_P(Cases, AwayTimerStoppedBeforeTheAnswer,
                                            StoppedBeforeTheAnswer{"c05pausedSubtract", Answer::Subtract, true, 1800, -1},
                                            StoppedBeforeTheAnswer{"c05pausedMove", Answer::Move, true, 1800, 2100}),
                          [](const auto& info) { return std::string(info.param.id); });
+
+// c10: while the window is open an invoice bills the timer's minutes so far
+// (30 worked, 30 away and 2 since the return): they become a done session of
+// their own and the timer runs on from there. The answer a minute later has
+// only that minute on the timer: the billed minutes stay as billed, and
+// neither answer offers or books more than the minute.
+class AwayTimerBilledWhileAsked : public AwayFixture, public ::testing::WithParamInterface<Answer> {};
+
+TEST_P(AwayTimerBilledWhileAsked, TheBilledMinutesStayAsBilled) {
+    auto other = project(QStringLiteral("Admin"));
+    auto s = timedThenAway(1800, 1800);
+    Away_win* w = onlyWindow();
+    ASSERT_NE(w, nullptr);
+    advance(120);
+    const auto billed = SplitOffBilledTime(s, s->GetTimeDisplay());
+    ASSERT_TRUE(billed);
+    billed->SetTicked(true);
+    deliver();
+    ASSERT_EQ(awayWindows().size(), 1) << "the timer still runs";
+    advance(60);
+    w->Timer1_Action();
+    EXPECT_EQ(w->myMinutes, 1);
+    if (GetParam() == Answer::Move)
+        w->SetCurrentProject(other);
+    w->OK_Action();
+    deliver();
+
+    EXPECT_EQ(billed->GetTimeUnrounded(), 3720);
+    EXPECT_EQ(s->GetTimeUnrounded(), 0);
+    const auto moved = othersOf(other);
+    if (GetParam() == Answer::Move) {
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_EQ(moved.front()->GetTimeUnrounded(), 60);
+    } else {
+        EXPECT_TRUE(moved.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AwayTimerBilledWhileAsked, ::testing::Values(Answer::Subtract, Answer::Move),
+                         [](const auto& info) {
+                             return std::string(info.param == Answer::Move ? "c10move" : "c10subtract");
+                         });
