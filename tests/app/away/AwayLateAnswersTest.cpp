@@ -4,6 +4,8 @@
 // archived) or has a case twin while the window waits.
 #include "tests/app/away/AwayFixture.h"
 
+#include "core/changes/DataToFromSync.h"
+#include "model/SyncRowValues.h"
 #include "model/category/Category.h"
 #include "model/session/BilledPart.h"
 #include "model/category/CatKeeper_o.h"
@@ -390,4 +392,54 @@ TEST_P(AwayTimerBilledWhileAsked, TheBilledMinutesStayAsBilled) {
 INSTANTIATE_TEST_SUITE_P(Cases, AwayTimerBilledWhileAsked, ::testing::Values(Answer::Subtract, Answer::Move),
                          [](const auto& info) {
                              return std::string(info.param == Answer::Move ? "c10move" : "c10subtract");
+                         });
+
+// c03: the other computer moves the timer's start on to 20 minutes into the
+// absence (its row sets the timer running from there, nothing stored) and
+// the row's post has not reached the open window when the user answers. The
+// timer holds 10 minutes, all of them inside the absence: the answer takes
+// those 10, and a Move books them from the moved start.
+class AwayStartMovedElsewhereUnheard : public AwayFixture, public ::testing::WithParamInterface<Answer> {};
+
+TEST_P(AwayStartMovedElsewhereUnheard, TheAnswerTakesOnlyWhatTheTimerHolds) {
+    auto other = project(QStringLiteral("Admin"));
+    auto s = timedThenAway(1800, 1800);
+    Away_win* w = onlyWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->myMinutes, 30);
+    const Date movedStart = Date::fromUnixSeconds(Date::now().UnixSeconds() - 600, Date::now().GMTOffset());
+    auto row = std::make_shared<DataToFromSync>(QStringLiteral("Session"), false);
+    row->AddDataPublic(QStringLiteral("guid"), s->GetUID());
+    row->AddDataPublic(QStringLiteral("project_guid"), web->GetUID());
+    row->AddDataPublic(QStringLiteral("notes"), s->Comment());
+    row->AddDataPublic(QStringLiteral("date"), SyncRowValues::momentValue(movedStart));
+    row->AddDataPublic(QStringLiteral("duration"), QVariant());
+    row->AddDataPublic(QStringLiteral("timer_start"), SyncRowValues::momentValue(movedStart));
+    row->AddDataPublic(QStringLiteral("paused"), false);
+    row->AddDataPublic(QStringLiteral("last_modified"), SyncRowValues::momentValue(Date::now()));
+    app->Freeze = true;
+    s->SyncImport(row);
+    app->Freeze = false;  // the posts stay queued: the window hears nothing
+    ASSERT_EQ(awayWindows().size(), 1);
+    ASSERT_TRUE(s->IsTiming());
+    ASSERT_EQ(s->GetTimeUnrounded(), 600);
+
+    if (GetParam() == Answer::Move)
+        w->SetCurrentProject(other);
+    w->OK_Action();
+    deliver();
+    EXPECT_EQ(s->GetTimeUnrounded(), 0);
+    const auto moved = othersOf(other);
+    if (GetParam() != Answer::Move) {
+        EXPECT_TRUE(moved.empty());
+        return;
+    }
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved.front()->GetTimeUnrounded(), 600);
+    EXPECT_EQ(qint64(moved.front()->TheDate().UnixSeconds()), qint64(movedStart.UnixSeconds()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AwayStartMovedElsewhereUnheard, ::testing::Values(Answer::Subtract, Answer::Move),
+                         [](const auto& info) {
+                             return std::string(info.param == Answer::Move ? "c03move" : "c03subtract");
                          });
