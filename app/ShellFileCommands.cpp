@@ -121,7 +121,7 @@ void Shell::AfterDataCreated() {
     if (Prefs && IdleKeeper) {
         if (const std::optional<Date> wentIdle = Prefs->DateWentIdle()) {
             if (IdleKeeper->ShouldWarnNow(static_cast<int64_t>(Date::now().UnixSeconds() - wentIdle->UnixSeconds())))
-                IdleKeeper->DisplayAwayWindows(*wentIdle);
+                IdleKeeper->DisplayAwayWindows(*wentIdle, true);
             if (IdleKeeper->AwayWindows().isEmpty()) {
                 Prefs->SetDateWentIdle(std::nullopt);
                 // Written now: a run that ends without its quit must not

@@ -94,7 +94,7 @@ bool IdleKeeper::ShouldWarnNow(int64_t seconds) const {
     return false;
 }
 
-void IdleKeeper::DisplayAwayWindows(const Date& wentIdle) {
+void IdleKeeper::DisplayAwayWindows(const Date& wentIdle, bool askedBefore) {
     try {
         App* app = App::instance();
         if (!app || !app->SessionKeeper)
@@ -128,7 +128,8 @@ void IdleKeeper::DisplayAwayWindows(const Date& wentIdle) {
             AwayWindowHandle* window = MakeAwayWindow(Date(wentIdle), session);
             if (!window)
                 continue;
-            mAwayWindows.append(Entry{window, QPointer<QObject>(window->AsObject())});
+            mAwayWindows.append(Entry{window, QPointer<QObject>(window->AsObject()),
+                                      askedBefore ? std::optional<Date>(wentIdle) : std::nullopt});
             const int64_t stored = app->Prefs->DateWentIdleGMTSecondsSince1904.load();
             app->Prefs->SetDateWentIdle(wentIdle);
             storedAnew = storedAnew || app->Prefs->DateWentIdleGMTSecondsSince1904.load() != stored;
@@ -178,7 +179,13 @@ void IdleKeeper::WindowWasClosedRemotely(const std::shared_ptr<Session>& session
     for (const Entry& e : QList<Entry>(mAwayWindows)) {
         if (e.guard.isNull() || e.window->mySession() != session)
             continue;
-        if (e.window->DateWindowShown() < closedAt)
+        // A question asked again by a start was open here (or this computer
+        // was closed) since the absence began: an answer there after that
+        // moment, even one given while this computer was closed, is the
+        // answer to it. Left open, it would offer the minutes cut there
+        // for a second cut here.
+        const Date asked = e.askedSince ? *e.askedSince : e.window->DateWindowShown();
+        if (asked < closedAt)
             e.window->CloseRemotely(closedAt);
     }
 }

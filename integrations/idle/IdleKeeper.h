@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class IdleWatcher;
 class NotificationObserver;
@@ -40,8 +41,11 @@ public:
     // Opens an away window, counting from wentIdle, for every session that
     // is timing on this computer and has none; one already open comes to the
     // front. The preference DateWentIdle takes wentIdle
-    // (unmoved) when a window opened.
-    void DisplayAwayWindows(const Date& wentIdle);
+    // (unmoved) when a window opened. askedBefore: the question was already
+    // open on this computer (a start asking again about an absence the last
+    // run left unanswered), so an answer given elsewhere since the absence
+    // began answers these windows too.
+    void DisplayAwayWindows(const Date& wentIdle, bool askedBefore = false);
     // The absence is measured from now on.
     void EraseAll();
     // An absence of that many seconds asks the user (WarnMe) when it is
@@ -55,7 +59,8 @@ public:
     // nothing.
     void WindowWasClosed(AwayWindowHandle* window);
     // The session's absence was answered on another computer at closedAt:
-    // its windows shown before that moment close, keeping that stamp.
+    // its windows asked before that moment close, keeping that stamp. A
+    // window a start opened again counts as asked from the absence's start.
     void WindowWasClosedRemotely(const std::shared_ptr<Session>& session, const Date& closedAt);
 
     bool ScreenLocked() const { return mScreenLocked; }
@@ -83,6 +88,9 @@ private:
     struct Entry {
         AwayWindowHandle* window;
         QPointer<QObject> guard;
+        // Set for a question a start asked again: the moment the absence
+        // began, since which this computer had it open or was closed.
+        std::optional<Date> askedSince;
     };
     void dropGoneWindows();
     QList<Entry> mAwayWindows;

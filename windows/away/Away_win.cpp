@@ -316,6 +316,12 @@ void Away_win::UpdateText() {
             if (m_session->TheDate() > DateWentIdle)
                 away = std::min(away, std::max(0.0, secondsBetween(m_session->TheDate(), now)));
         }
+        // A timer stopped (or paused) since the window showed holds the
+        // absence only up to where its time ends: the minutes counted on
+        // after that were never on it, and taking them would take work done
+        // before the user left.
+        if (!m_session->IsTiming())
+            away = std::min(away, std::max(0.0, secondsBetween(DateWentIdle, m_session->GetEndTimeUnrounded())));
         myMinutes = static_cast<int64_t>(std::floor(away / 60.0));
         App* app = App::instance();
         const QString words = app && app->TimeFormatter ? app->TimeFormatter->GetVerboseHoursAndMinutes(myMinutes)
@@ -398,10 +404,15 @@ void Away_win::OK_Action() {
             close();
             return;
         }
-        // A cut that arrived since the last refresh: the minutes the timer
-        // still holds, so that Move books no time the timer didn't have.
-        if (m_session->GetTimeUnrounded() < myMinutes * 60)
+        // A cut or a stop that arrived since the last refresh: the minutes
+        // the timer still holds of the absence, so that neither answer takes
+        // time the timer didn't have for it. Never more than was shown.
+        const bool timing = m_session->IsTiming();
+        if (m_session->GetTimeUnrounded() < myMinutes * 60 || !timing) {
+            const int64_t shown = myMinutes;
             UpdateText();
+            myMinutes = std::min(myMinutes, shown);
+        }
         const int64_t seconds = myMinutes * 60;
         if (SubtractRadio->isChecked()) {
             m_applied = true;
@@ -414,8 +425,12 @@ void Away_win::OK_Action() {
             return;
         }
         App* app = App::instance();
-        // The minutes that passed up to now, at the offset of their own start.
-        const Date start = Utils::ElapsedFrom(Date::now(), -static_cast<double>(seconds));
+        // The minutes that passed up to now (up to the stop of a timer
+        // stopped meanwhile), at the offset of their own start.
+        Date end = Date::now();
+        if (!timing && m_session->GetEndTimeUnrounded() < end)
+            end = m_session->GetEndTimeUnrounded();
+        const Date start = Utils::ElapsedFrom(end, -static_cast<double>(seconds));
         // The grey cue is told by its colour (the state the first focus
         // ends), not by its text: notes typed to read like it are notes.
         // The notes keep every character typed, no-break spaces and line
