@@ -24,7 +24,7 @@ QStringList named(const QStringList& lines, const QString& prefix) {
 
 TEST_F(DeletionsMergesAndEdgesBehindASignOutDuringACycle, OtherComputer) {
     if (!isOther())
-        GTEST_SKIP() << "started by DeletionsMergesAndEdgesBehindASignOutDuringACycle.EachSideKeepsWhatStands";
+        GTEST_SKIP() << "started by the other tests of DeletionsMergesAndEdgesBehindASignOutDuringACycle";
     serveAsOther();
 }
 
@@ -82,6 +82,9 @@ TEST_F(DeletionsMergesAndEdgesBehindASignOutDuringACycle, EachSideKeepsWhatStand
         // A project merged away there and renamed here stays merged.
         {"c05-", {"merge-project|%1Work|%1Other"}, commandsHere({"rename-project|%1Work|%1Renamed"}),
          {"category Cat 1000", "project Other", "session s|Other|Cat|1000|open"}},
+        // A project deleted there and renamed here stays deleted.
+        {"c05b-", {"delete-project|%1Other"}, commandsHere({"rename-project|%1Other|%1Gone"}),
+         {"category Cat 1000", "project Work", "session s|Work|Cat|1000|open"}},
         // Both set the same notes; the other computer also ticked it.
         {"c06-", {"notes|%1s|%1same", "done|%1same"}, commandsHere({"notes|%1s|%1same"}),
          {"category Cat 1000", "project Other", "project Work", "session same|Work|Cat|1000|done"}},
@@ -152,6 +155,75 @@ TEST_F(DeletionsMergesAndEdgesBehindASignOutDuringACycle, EachSideKeepsWhatStand
         // the other computer's descriptions whole.
         const QStringList& there = c.wantThere.isEmpty() ? c.want : c.wantThere;
         EXPECT_EQ(onOther({"describe|" + prefix}).join('\n').toStdString(), there.join('\n').toStdString())
+            << "the other computer";
+        EXPECT_EQ(recordsNamed(prefix).join('\n').toStdString(), c.want.join('\n').toStdString()) << "this computer";
+    }
+    stopOther();
+}
+
+// The owed cycle fails (its helper cannot be started); what it wrote waits
+// in the database for the account's next sign-in here, which must send it
+// without undoing what the running cycle brought down.
+TEST_F(DeletionsMergesAndEdgesBehindASignOutDuringACycle, OwedCycleFailingIsSentAtTheNextSignIn) {
+    if (isOther())
+        GTEST_SKIP();
+    const struct Case {
+        const char* id;
+        QStringList there;  // the other computer's changes, synced first
+        QStringList here;   // this computer's, made while its cycle runs
+        QStringList want;   // the records on both at the end, the prefix left out
+    } cases[] = {
+        {"c11a-", {"category-rate|%1Cat|2500"}, {"notes|%1s|%1mine"},
+         {"category Cat 2500", "project Work", "session mine|Work|Cat|2500|open"}},
+        {"c11b-", {"notes|%1s|%1theirs"}, {"done|%1s"},
+         {"category Cat 1000", "project Work", "session theirs|Work|Cat|1000|done"}},
+        {"c11c-", {"delete|%1s"}, {"notes|%1s|%1late"}, {"category Cat 1000", "project Work"}},
+    };
+    ASSERT_NO_FATAL_FAILURE(startServersAndSignIn());
+    at(50);
+    for (const auto& c : cases)
+        onThis(named({"category|%1Cat|1000", "project|%1Work", "session|%1s|%1Work|%1Cat"}, QString::fromLatin1(c.id)));
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    startOther(QStringLiteral("DeletionsMergesAndEdgesBehindASignOutDuringACycle.OtherComputer"));
+    QStringList there{"at|60", "sync", "at|70"};
+    for (const auto& c : cases)
+        there << named(c.there, QString::fromLatin1(c.id));
+    there << "sync";
+    ASSERT_EQ(onOther(there), (QStringList{"synced", "synced"}));
+
+    at(100);
+    server.request("/admin/fault", "{\"delay\": 4}");
+    dravik->HaveLocalChangesToUpload = true;
+    dravik->SyncNow();
+    ASSERT_TRUE(waitUntil([&] { return dravik->SyncInProgress.load(); }, 10000));
+    for (const auto& c : cases)
+        onThis(named(c.here, QString::fromLatin1(c.id)));
+    flush();
+    ASSERT_TRUE(waitUntil([&] { return dravik->HelperPid() != 0; }, 10000));
+    ASSERT_TRUE(dravik->SyncInProgress.load()) << "the cycle ended before the sign-out";
+    dravik->Logout(false, true);
+    flush();
+    // The running cycle's helper has started; the owed cycle's cannot.
+    const QString helper = dravik->Settings.HelperPath;
+    dravik->Settings.HelperPath = files.filePath(QStringLiteral("no-such-helper"));
+    ASSERT_TRUE(waitUntil([&] { return DravikBase::ReadPendingRecords(user.name).empty(); }, 120000))
+        << "what the sign-out kept was never taken";
+    ASSERT_TRUE(waitUntil([&] { return !dravik->SyncThreadRunning(); }, 120000));
+    flush();
+    ASSERT_TRUE(dravik->LastSyncFailed) << "the owed cycle did not fail: " << dravik->mLastResult.toStdString();
+    dravik->Settings.HelperPath = helper;
+
+    at(200);
+    app->Prefs->WinPrefSyncCloud = true;
+    ASSERT_NO_FATAL_FAILURE(signIn(server.base, accounts.base));
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+
+    ASSERT_EQ(onOther({"at|300", "sync"}), QStringList{"synced"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const QString prefix = QString::fromLatin1(c.id);
+        EXPECT_EQ(onOther({"describe|" + prefix}).join('\n').toStdString(), c.want.join('\n').toStdString())
             << "the other computer";
         EXPECT_EQ(recordsNamed(prefix).join('\n').toStdString(), c.want.join('\n').toStdString()) << "this computer";
     }
