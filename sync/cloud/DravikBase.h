@@ -729,8 +729,11 @@ public:
     // A row a sign-out kept while a cycle ran, written after that cycle:
     // each of its values that this copy had not changed since the cycle's
     // snapshot takes the database's, so that what the cycle brought down
-    // from the account's other computers is not sent back as it was.
-    void TakeWhatTheCycleBrought(const QString& kind, const QString& uid, QHash<QString, QVariant>& publicValues,
+    // from the account's other computers is not sent back as it was. False
+    // when the cycle took the row away (the record was deleted on another
+    // computer) and the kept row is not of a session timing or paused here:
+    // the deletion stands and the row is not written.
+    bool TakeWhatTheCycleBrought(const QString& kind, const QString& uid, QHash<QString, QVariant>& publicValues,
                                  QHash<QString, QVariant>& privateValues);
     // After a good cycle's rows reached the records: nothing is kept.
     void ForgetSyncedRows();

@@ -565,8 +565,13 @@ bool DravikBase::WritePendingRecords(const QString& userName, bool fromTheStores
             const auto publicValues = decodedValues(kept->value(QStringLiteral("public")).toObject());
             const auto privateValues = decodedValues(kept->value(QStringLiteral("private")).toObject());
             // Kept at a sign-out while a cycle ran, and that cycle has ended.
-            if (!fromTheStores)
-                TakeWhatTheCycleBrought(kind, uid, *publicValues, *privateValues);
+            if (!fromTheStores && !TakeWhatTheCycleBrought(kind, uid, *publicValues, *privateValues)) {
+                // The cycle brought the record's deletion from another
+                // computer: it stands over the change made here.
+                syncLog(QStringLiteral("DravikBase.WritePendingRecords dropped a change of ") + kind +
+                        QLatin1Char(' ') + uid + QStringLiteral(" deleted on another computer"));
+                continue;
+            }
             row->SetDataPublic(publicValues);
             row->SetDataPrivate(privateValues);
             record = std::make_shared<KeptRecord>(row, kindNamed(kind));
@@ -648,7 +653,7 @@ std::optional<QString> comparable(const QVariant& value) {
 
 }  // namespace
 
-void DravikBase::TakeWhatTheCycleBrought(const QString& kind, const QString& uid,
+bool DravikBase::TakeWhatTheCycleBrought(const QString& kind, const QString& uid,
                                          QHash<QString, QVariant>& publicValues,
                                          QHash<QString, QVariant>& privateValues) {
     static const QHash<QString, QString> tables{{QStringLiteral("Session"), QStringLiteral("session")},
@@ -658,7 +663,7 @@ void DravikBase::TakeWhatTheCycleBrought(const QString& kind, const QString& uid
                                                 {QStringLiteral("Employee"), QStringLiteral("employee")}};
     const auto table = tables.constFind(kind);
     if (table == tables.constEnd() || !DB.isOpen())
-        return;
+        return true;
     // The row now and the row as the cycle found it; a value this copy left
     // as it was there and the cycle changed is the other computer's.
     const auto take = [](QHash<QString, QVariant>& values, const QHash<QString, QVariant>& now,
@@ -675,9 +680,12 @@ void DravikBase::TakeWhatTheCycleBrought(const QString& kind, const QString& uid
     const auto rowOf = [&](const QString& from) -> std::optional<QHash<QString, QVariant>> {
         const DBResult r = DB.exec(QStringLiteral("SELECT * FROM %1 WHERE guid = ? LIMIT 1").arg(from),
                                    {SQLiteValue::ofText(uid)});
-        if (!r.ok() || r.rows.empty())
+        // A failed query is no answer; a row not there is an empty one.
+        if (!r.ok())
             return std::nullopt;
         QHash<QString, QVariant> out;
+        if (r.rows.empty())
+            return out;
         for (int c = 0; c < r.columns.size(); ++c)
             out.insert(r.columns[c], r.rows[0][size_t(c)]);
         return out;
@@ -693,16 +701,27 @@ void DravikBase::TakeWhatTheCycleBrought(const QString& kind, const QString& uid
         return out;
     };
     // Without a snapshot (none taken yet, or a failed query) the kept row
-    // goes as it is.
+    // goes as it is; a row in neither changes none of its values.
     const auto now = rowOf(*table);
     const auto before = rowOf(*table + QStringLiteral("_snapshot"));
+    if (before && now && !before->isEmpty() && now->isEmpty()) {
+        // The cycle found the row and took it away: the other computer
+        // deleted the record. A session timing or paused here keeps timing
+        // and goes up again, as it does when the deletion meets it in the
+        // stores.
+        const bool timing = kind == QLatin1String("Session") &&
+                            (!publicValues.value(QStringLiteral("timer_start")).isNull() ||
+                             publicValues.value(QStringLiteral("paused")).toBool());
+        return timing;
+    }
     if (!now || !before)
-        return;
+        return true;
     take(publicValues, *now, *before);
     const auto privateNow = privateOf(QStringLiteral("private_data"));
     const auto privateBefore = privateOf(QStringLiteral("private_data_snapshot"));
     if (privateNow && privateBefore)
         take(privateValues, *privateNow, *privateBefore);
+    return true;
 }
 
 bool DravikBase::WriteDeletionsNotInTheDatabase() {
