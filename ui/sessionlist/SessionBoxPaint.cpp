@@ -215,20 +215,10 @@ void SessionBox_o::PaintCell(QPainter& painter, const QRect& rect, int row, int 
         const int y = (rect.height() + before.ascent() - before.descent()) / 2;
         if (!Event_CellTextPaint(painter, row, column, x, y) && !text.isEmpty()) {
             // The list's own drawing, in the font, colour and size the row
-            // left on the graphics. A text longer than the room is cut with
-            // an ellipsis: clipped at the cell's edge, a sum of money loses
-            // its first digits and reads as a smaller one, and notes end
-            // mid-word and look whole.
+            // left on the graphics.
             const QFontMetrics metrics(painter.font());
-            const int alignment = ColumnAlignment(column);
-            const int room = alignment == 2 ? rect.width() - 4
-                                            : rect.width() - 4 + (alignment == 3 ? offset : -offset);
-            QString shown = text;
-            int width = metrics.horizontalAdvance(shown);
-            if (width > room) {
-                shown = metrics.elidedText(text, Qt::ElideRight, std::max(0, room));
-                width = metrics.horizontalAdvance(shown);
-            }
+            const QString shown = OwnTextShown(metrics, text, column, rect.width());
+            const int width = metrics.horizontalAdvance(shown);
             int left = 2 + offset;
             if (ColumnAlignment(column) == 3)
                 left = rect.width() - width - 2 + offset;
@@ -239,6 +229,30 @@ void SessionBox_o::PaintCell(QPainter& painter, const QRect& rect, int row, int 
         }
     }
     painter.restore();
+}
+
+int SessionBox_o::OwnTextRoom(int column, int cellWidth) const {
+    const int alignment = ColumnAlignment(column);
+    const int offset = ColumnAlignmentOffset(column);
+    return alignment == 2 ? cellWidth - 4 : cellWidth - 4 + (alignment == 3 ? offset : -offset);
+}
+
+// A text longer than the room is cut with an ellipsis: clipped at the cell's
+// edge, a sum of money loses its first digits and reads as a smaller one,
+// and notes end mid-word and look whole. A sum or a duration is never cut
+// to its first digits either: "$123,4…" reads as $123.40 and "12:3…" as
+// twelve and a half hours; it shows as the ellipsis alone, the whole figure
+// in its help tag.
+QString SessionBox_o::OwnTextShown(const QFontMetrics& metrics, const QString& text, int column,
+                                   int cellWidth) const {
+    const int room = OwnTextRoom(column, cellWidth);
+    if (metrics.horizontalAdvance(text) <= room)
+        return text;
+    const bool figure = ColumnList && (column == ColumnList->Money || column == ColumnList->Duration);
+    if (!figure)
+        return metrics.elidedText(text, Qt::ElideRight, std::max(0, room));
+    const QString ellipsis(QChar(0x2026));
+    return metrics.horizontalAdvance(ellipsis) <= room ? ellipsis : QString();
 }
 
 void SessionBox_o::paintEvent(QPaintEvent* event) {
@@ -325,11 +339,15 @@ bool SessionBox_o::Event_CellTextPaint(QPainter& g, int row, int column, int x, 
             return true;
         const auto tag = RowTag(row);
         bool drawn = false;
+        mCellTextCut = false;
         if (auto subtotal = std::dynamic_pointer_cast<RowSubtotal>(tag))
             drawn = subtotal->CellTextPaint(Cell(row, column), g, column, MouseOverColumn, isRetinaWindow());
         else if (auto data = std::dynamic_pointer_cast<RowData>(tag))
             drawn = data->CellTextPaint(Cell(row, column), g, row, column, isRetinaWindow(), IsRowSelected(row), x, y);
+        mCellDrawnByRow = drawn;
         ShowHelpTag(g, row, column);
+        mCellDrawnByRow = false;
+        mCellTextCut = false;
         return drawn;
     } catch (...) {
         rethrowIfEnding(std::current_exception());
@@ -431,7 +449,15 @@ void SessionBox_o::ShowHelpTag(QPainter& g, int row, int column) {
             mHelpTags.insert(key, member->GetName());
             return;
         }
-        if (width < g.window().width() || column == c.StartEndTime || column == c.Duration || text.isEmpty())
+        // A text the cell shows cut gets its tag even when it would fit the
+        // cell's whole width: the cut is made inside the cell's margins and
+        // beside its picture, so without the tag it shows whole nowhere.
+        const QString line = OnOneLine(text);
+        const bool cut = measured && (mCellDrawnByRow ? mCellTextCut
+                                                      : OwnTextShown(QFontMetrics(g.font()), line, column,
+                                                                     g.window().width()) != line);
+        if ((width < g.window().width() && !cut) || column == c.StartEndTime || column == c.Duration ||
+            text.isEmpty())
             mHelpTags.remove(key);
         else
             mHelpTags.insert(key, text);
