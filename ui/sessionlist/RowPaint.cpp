@@ -62,7 +62,7 @@ void drawLine(QPainter& g, int x, int y, const QString& written, int width, Sess
         g.drawText(x, y, text);
         return;
     }
-    const QString shown = g.fontMetrics().elidedText(text, Qt::ElideRight, std::max(0, width));
+    const QString shown = SessionBox_o::CutToWidth(g.fontMetrics(), text, width);
     if (list && shown != text)
         list->TextCutInCell();
     g.drawText(x, y, shown);

@@ -239,20 +239,49 @@ int SessionBox_o::OwnTextRoom(int column, int cellWidth) const {
 
 // A text longer than the room is cut with an ellipsis: clipped at the cell's
 // edge, a sum of money loses its first digits and reads as a smaller one,
-// and notes end mid-word and look whole. A sum or a duration is never cut
-// to its first digits either: "$123,4…" reads as $123.40 and "12:3…" as
-// twelve and a half hours; it shows as the ellipsis alone, the whole figure
-// in its help tag.
+// and notes end mid-word and look whole.
 QString SessionBox_o::OwnTextShown(const QFontMetrics& metrics, const QString& text, int column,
                                    int cellWidth) const {
     const int room = OwnTextRoom(column, cellWidth);
     if (metrics.horizontalAdvance(text) <= room)
         return text;
-    const bool figure = ColumnList && (column == ColumnList->Money || column == ColumnList->Duration);
-    if (!figure)
-        return metrics.elidedText(text, Qt::ElideRight, std::max(0, room));
-    const QString ellipsis(QChar(0x2026));
-    return metrics.horizontalAdvance(ellipsis) <= room ? ellipsis : QString();
+    return CutToWidth(metrics, text, room);
+}
+
+namespace {
+
+// Whether the character at i belongs to a number: a digit of any script, or
+// a mark that stands between two digits (the thousands and decimal marks of
+// every locale, the colon of a duration).
+bool inNumber(const QString& text, qsizetype i) {
+    if (i < 0 || i >= text.size())
+        return false;
+    const QChar ch = text.at(i);
+    if (ch.isDigit())
+        return true;
+    static const QString marks = QStringLiteral(",.:'\u00a0\u202f\u066b\u066c\u2009 ");
+    return marks.contains(ch) && i > 0 && i + 1 < text.size() && text.at(i - 1).isDigit() && text.at(i + 1).isDigit();
+}
+
+}  // namespace
+
+// Cut with an ellipsis, never inside a number: "$123,4…" of $123,450.00
+// reads as another sum, "Mar 1…" of Mar 12 as another day, "12:3…" as
+// another duration, so the whole number goes ("$…", "Mar …"); the cell's
+// help tag holds the text whole.
+QString SessionBox_o::CutToWidth(const QFontMetrics& metrics, const QString& text, int width) {
+    const QString cut = metrics.elidedText(text, Qt::ElideRight, std::max(0, width));
+    const QChar ellipsis(0x2026);
+    if (cut == text || !cut.endsWith(ellipsis))
+        return cut;
+    qsizetype kept = cut.size() - 1;
+    if (!QStringView(text).startsWith(QStringView(cut).left(kept)))
+        return cut;
+    if (!(inNumber(text, kept) && inNumber(text, kept - 1)))
+        return cut;
+    while (kept > 0 && inNumber(text, kept - 1))
+        --kept;
+    return text.left(kept) + ellipsis;
 }
 
 void SessionBox_o::paintEvent(QPaintEvent* event) {

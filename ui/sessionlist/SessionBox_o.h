@@ -719,6 +719,9 @@ public:
     // one, a lone CR or LF, the line and paragraph separators) and every
     // other control character (a tab, U+0085, U+009C) as one space.
     static QString OnOneLine(const QString& text);
+    // The text cut with an ellipsis to the width, never inside a number;
+    // the text itself when it fits.
+    static QString CutToWidth(const QFontMetrics& metrics, const QString& text, int width);
     // The cell's help tag (its tool tip); "" for none.
     QString CellHelpTag(int row, int column) const;
     // Told by a row's painting that it drew less than the whole text of the

@@ -211,34 +211,77 @@ TEST_F(WhereALongTextIsCut, ATextCutByAFewPixelsGetsItsTagAndLosesBothWhenItFits
     }
 }
 
-// c04: an amount too wide for its column never shows part of its figure,
-// which reads as another sum ("$12,3…" as twelve dollars thirty); the cell
-// says it is cut, and its tag holds the amount.
-TEST_F(WhereALongTextIsCut, AnAmountTooWideShowsNoPartOfItsFigure) {
+// Whether a text cut after its first `kept` characters splits a number:
+// digits (or a mark between two digits) on both sides of the cut.
+bool splitsANumber(const QString& whole, qsizetype kept) {
+    const auto mark = [](QChar ch) { return QStringLiteral(",.:'\u00a0\u202f ").contains(ch); };
+    const auto at = [&](qsizetype i) {
+        if (i < 0 || i >= whole.size())
+            return false;
+        return whole.at(i).isDigit() ||
+               (mark(whole.at(i)) && i > 0 && i + 1 < whole.size() && whole.at(i - 1).isDigit() &&
+                whole.at(i + 1).isDigit());
+    };
+    return at(kept) && at(kept - 1);
+}
+
+// c04: an amount, a duration or a date too wide for its column never shows
+// part of its figure, which reads as another one ("$123,4…" as a hundred
+// and twenty-three dollars forty, "Mar 1…" as the first of March); the
+// cell says it is cut, and the tag of an amount or a date holds it whole.
+TEST_F(WhereALongTextIsCut, AFigureTooWideShowsNoPartOfIt) {
     auto rich = newCategory(QStringLiteral("Counsel"), Currency::fromUnits(1000));
     auto s = sessionAt(alpha, 2026, 3, 12, 9, 123 * 3600 + 27 * 60, QStringLiteral("retainer"), rich);
+    auto invoice = sessionAt(newProject(QStringLiteral("Invoice 104,527.50 of 2026")), 2026, 3, 12, 11, 600,
+                             QStringLiteral("invoice"), rich);
     sessions.push_back(s);
+    sessions.push_back(invoice);
     deliver(sessions);
-    const int money = int(cols().Money);
-    for (const std::vector<int>& kinds : {std::vector<int>{}, std::vector<int>{1}}) {
-        build(kinds, true);
+    struct Case {
+        const char* id;
+        std::vector<int> kinds;
+        int column;
+        bool tagged;
+    };
+    const int money = int(cols().Money), duration = int(cols().Duration), date = int(cols().Date);
+    const Case cases[] = {
+        {"c04 amount of a session row", {}, money, true},
+        {"c04 amount of a project row", {1}, money, true},
+        {"c04 duration of a session row", {}, duration, false},
+        {"c04 duration of a project row", {1}, duration, false},
+        {"c04 date of a session row", {}, date, true},
+        {"c04 a number in a project's name", {}, int(cols().Project), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        build(c.kinds, true);
         list->clearSelection();
-        const int row = kinds.empty() ? rowOfSession(s) : subtotalRowShowing(int(cols().Project), QStringLiteral("Alpha"));
+        const bool named = c.column == int(cols().Project);
+        const int row = named ? rowOfSession(invoice)
+                        : c.kinds.empty() ? rowOfSession(s)
+                                          : subtotalRowShowing(int(cols().Project), QStringLiteral("Alpha"));
         ASSERT_GE(row, 0);
-        const QString whole = list->Cell(row, money);
-        ASSERT_TRUE(whole.contains(QLatin1Char(','))) << whole.toStdString();
-        list->SetColumnWidthActual(money, 900);
-        ASSERT_EQ(paintCell(row, money).text, whole);
-        for (int w = 120; w >= 12; w -= 3) {
-            SCOPED_TRACE(QStringLiteral("%1 %2 px").arg(kinds.empty() ? "session" : "project").arg(w).toStdString());
-            list->SetColumnWidthActual(money, w);
-            const QString shown = paintCell(row, money).text;
+        const QString whole = list->Cell(row, c.column);
+        ASSERT_GE(std::count_if(whole.begin(), whole.end(), [](QChar ch) { return ch.isDigit(); }), 2)
+            << whole.toStdString();
+        list->SetColumnWidthActual(c.column, 900);
+        ASSERT_EQ(paintCell(row, c.column).text, whole);
+        int cuts = 0;
+        for (int w = 150; w >= 12; --w) {
+            SCOPED_TRACE(w);
+            list->SetColumnWidthActual(c.column, w);
+            const QString shown = paintCell(row, c.column).text;
             if (shown == whole)
                 continue;
-            EXPECT_FALSE(std::any_of(shown.begin(), shown.end(), [](QChar ch) { return ch.isDigit(); }))
+            ++cuts;
+            ASSERT_TRUE(shown.isEmpty() || shown.endsWith(kEllipsis)) << shown.toStdString();
+            const QString kept = shown.chopped(shown.isEmpty() ? 0 : 1);
+            EXPECT_TRUE(whole.startsWith(kept)) << shown.toStdString();
+            EXPECT_FALSE(splitsANumber(whole, kept.size()))
                 << "shows " << shown.toStdString() << " of " << whole.toStdString();
-            EXPECT_EQ(list->CellHelpTag(row, money), whole);
+            EXPECT_EQ(list->CellHelpTag(row, c.column), c.tagged ? whole : QString());
         }
+        EXPECT_GT(cuts, 0) << "never cut";
     }
 }
 
