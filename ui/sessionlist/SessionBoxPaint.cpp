@@ -243,6 +243,7 @@ int SessionBox_o::OwnTextRoom(int column, int cellWidth) const {
 QString SessionBox_o::OwnTextShown(const QFontMetrics& metrics, const QString& text, int column,
                                    int cellWidth) const {
     const int room = OwnTextRoom(column, cellWidth);
+    // Cut exactly when the help tag's test finds it wider than the room.
     if (metrics.horizontalAdvance(text) <= room)
         return text;
     return CutToWidth(metrics, text, room);
@@ -481,10 +482,9 @@ void SessionBox_o::ShowHelpTag(QPainter& g, int row, int column) {
         // A text the cell shows cut gets its tag even when it would fit the
         // cell's whole width: the cut is made inside the cell's margins and
         // beside its picture, so without the tag it shows whole nowhere.
-        const QString line = OnOneLine(text);
-        const bool cut = measured && (mCellDrawnByRow ? mCellTextCut
-                                                      : OwnTextShown(QFontMetrics(g.font()), line, column,
-                                                                     g.window().width()) != line);
+        const bool cut =
+            measured && (mCellDrawnByRow ? mCellTextCut
+                                         : TextWidth(g.font(), OnOneLine(text)) > OwnTextRoom(column, g.window().width()));
         if ((width < g.window().width() && !cut) || column == c.StartEndTime || column == c.Duration ||
             text.isEmpty())
             mHelpTags.remove(key);
