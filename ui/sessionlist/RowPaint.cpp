@@ -51,8 +51,9 @@ int textSize(const QPainter& g) {
 
 // One line, cut with an ellipsis to the width. A plain line that fits is
 // drawn as it is, its width known from the list's measures: cutting lays
-// the text out afresh each time.
-void drawLine(QPainter& g, int x, int y, const QString& written, int width) {
+// the text out afresh each time. A cut is told to the list, which then
+// gives the cell the whole text as its help tag.
+void drawLine(QPainter& g, int x, int y, const QString& written, int width, SessionBox_o* list) {
     const QString text = SessionBox_o::OnOneLine(written);
     const bool plain = std::none_of(text.begin(), text.end(), [](QChar ch) {
         return ch.unicode() < 0x20 || ch.unicode() == 0x9C || ch.isSurrogate();
@@ -61,7 +62,10 @@ void drawLine(QPainter& g, int x, int y, const QString& written, int width) {
         g.drawText(x, y, text);
         return;
     }
-    g.drawText(x, y, g.fontMetrics().elidedText(text, Qt::ElideRight, std::max(0, width)));
+    const QString shown = SessionBox_o::CutToWidth(g.fontMetrics(), text, width);
+    if (list && shown != text)
+        list->TextCutInCell();
+    g.drawText(x, y, shown);
 }
 
 QColor iconColour(const std::shared_ptr<Project>& project) {
@@ -162,7 +166,7 @@ bool RowData::CellTextPaint(const QString& text, QPainter& g, int row, int colum
             PictureFactory::DrawPictureFromSuppliedPicture(
                 retina, PictureFactory::GetProjectIcon(iconColour(session().myProject()), retina), g, indent, -1,
                 QStringLiteral("project icon"));
-            drawLine(g, indent + 20, y, text, width - indent - 25);
+            drawLine(g, indent + 20, y, text, width - indent - 25, SessionBox);
             if (isSelected)
                 PictureFactory::DrawPicture(retina, QStringLiteral("ArrowBlack"), g, indent + 20 + arrowOffset, -1);
             return true;
@@ -171,7 +175,7 @@ bool RowData::CellTextPaint(const QString& text, QPainter& g, int row, int colum
             if (isSelected)
                 PictureFactory::DrawPicture(retina, QStringLiteral("ArrowBlack"), g, 20 + arrowOffset, -1);
             PictureFactory::DrawPicture(retina, QStringLiteral("tasks_dark_grey"), g, 0, -1);
-            drawLine(g, 20, y, text, width - 25);
+            drawLine(g, 20, y, text, width - 25, SessionBox);
             return true;
         }
         if (column == c.Who && isSelected)
@@ -316,13 +320,13 @@ bool RowSubtotal::CellTextPaint(const QString& text, QPainter& g, int column, in
             g.setPen(UIStyles::GetTextColorDarkGrey());
             setTextSize(g, textSize(g) - 4);
             PictureFactory::DrawPicture(isRetina, QStringLiteral("tasks_dark_grey"), g, 0, -1);
-            drawLine(g, 20, 22, text, cellWidth(g) - 25);
+            drawLine(g, 20, 22, text, cellWidth(g) - 25, SessionBox);
             return true;
         }
         if (column != c.Project)
             return false;
         const int width = cellWidth(g);
-        const auto drawName = [&](const QString& name) { drawLine(g, indent, 22, name, width - indent - 5); };
+        const auto drawName = [&](const QString& name) { drawLine(g, indent, 22, name, width - indent - 5, SessionBox); };
         switch (kind) {
         case 1:
         case 10:

@@ -215,20 +215,10 @@ void SessionBox_o::PaintCell(QPainter& painter, const QRect& rect, int row, int 
         const int y = (rect.height() + before.ascent() - before.descent()) / 2;
         if (!Event_CellTextPaint(painter, row, column, x, y) && !text.isEmpty()) {
             // The list's own drawing, in the font, colour and size the row
-            // left on the graphics. A text longer than the room is cut with
-            // an ellipsis: clipped at the cell's edge, a sum of money loses
-            // its first digits and reads as a smaller one, and notes end
-            // mid-word and look whole.
+            // left on the graphics.
             const QFontMetrics metrics(painter.font());
-            const int alignment = ColumnAlignment(column);
-            const int room = alignment == 2 ? rect.width() - 4
-                                            : rect.width() - 4 + (alignment == 3 ? offset : -offset);
-            QString shown = text;
-            int width = metrics.horizontalAdvance(shown);
-            if (width > room) {
-                shown = metrics.elidedText(text, Qt::ElideRight, std::max(0, room));
-                width = metrics.horizontalAdvance(shown);
-            }
+            const QString shown = OwnTextShown(metrics, text, column, rect.width());
+            const int width = metrics.horizontalAdvance(shown);
             int left = 2 + offset;
             if (ColumnAlignment(column) == 3)
                 left = rect.width() - width - 2 + offset;
@@ -239,6 +229,60 @@ void SessionBox_o::PaintCell(QPainter& painter, const QRect& rect, int row, int 
         }
     }
     painter.restore();
+}
+
+int SessionBox_o::OwnTextRoom(int column, int cellWidth) const {
+    const int alignment = ColumnAlignment(column);
+    const int offset = ColumnAlignmentOffset(column);
+    return alignment == 2 ? cellWidth - 4 : cellWidth - 4 + (alignment == 3 ? offset : -offset);
+}
+
+// A text longer than the room is cut with an ellipsis: clipped at the cell's
+// edge, a sum of money loses its first digits and reads as a smaller one,
+// and notes end mid-word and look whole.
+QString SessionBox_o::OwnTextShown(const QFontMetrics& metrics, const QString& text, int column,
+                                   int cellWidth) const {
+    const int room = OwnTextRoom(column, cellWidth);
+    // Cut exactly when the help tag's test finds it wider than the room.
+    if (metrics.horizontalAdvance(text) <= room)
+        return text;
+    return CutToWidth(metrics, text, room);
+}
+
+namespace {
+
+// Whether the character at i belongs to a number: a digit of any script, or
+// a mark that stands between two digits (the thousands and decimal marks of
+// every locale, the colon of a duration).
+bool inNumber(const QString& text, qsizetype i) {
+    if (i < 0 || i >= text.size())
+        return false;
+    const QChar ch = text.at(i);
+    if (ch.isDigit())
+        return true;
+    static const QString marks = QStringLiteral(",.:'\u00a0\u202f\u066b\u066c\u2009 ");
+    return marks.contains(ch) && i > 0 && i + 1 < text.size() && text.at(i - 1).isDigit() && text.at(i + 1).isDigit();
+}
+
+}  // namespace
+
+// Cut with an ellipsis, never inside a number: "$123,4…" of $123,450.00
+// reads as another sum, "Mar 1…" of Mar 12 as another day, "12:3…" as
+// another duration, so the whole number goes ("$…", "Mar …"); the cell's
+// help tag holds the text whole.
+QString SessionBox_o::CutToWidth(const QFontMetrics& metrics, const QString& text, int width) {
+    const QString cut = metrics.elidedText(text, Qt::ElideRight, std::max(0, width));
+    const QChar ellipsis(0x2026);
+    if (cut == text || !cut.endsWith(ellipsis))
+        return cut;
+    qsizetype kept = cut.size() - 1;
+    if (!QStringView(text).startsWith(QStringView(cut).left(kept)))
+        return cut;
+    if (!(inNumber(text, kept) && inNumber(text, kept - 1)))
+        return cut;
+    while (kept > 0 && inNumber(text, kept - 1))
+        --kept;
+    return text.left(kept) + ellipsis;
 }
 
 void SessionBox_o::paintEvent(QPaintEvent* event) {
@@ -325,11 +369,15 @@ bool SessionBox_o::Event_CellTextPaint(QPainter& g, int row, int column, int x, 
             return true;
         const auto tag = RowTag(row);
         bool drawn = false;
+        mCellTextCut = false;
         if (auto subtotal = std::dynamic_pointer_cast<RowSubtotal>(tag))
             drawn = subtotal->CellTextPaint(Cell(row, column), g, column, MouseOverColumn, isRetinaWindow());
         else if (auto data = std::dynamic_pointer_cast<RowData>(tag))
             drawn = data->CellTextPaint(Cell(row, column), g, row, column, isRetinaWindow(), IsRowSelected(row), x, y);
+        mCellDrawnByRow = drawn;
         ShowHelpTag(g, row, column);
+        mCellDrawnByRow = false;
+        mCellTextCut = false;
         return drawn;
     } catch (...) {
         rethrowIfEnding(std::current_exception());
@@ -431,7 +479,14 @@ void SessionBox_o::ShowHelpTag(QPainter& g, int row, int column) {
             mHelpTags.insert(key, member->GetName());
             return;
         }
-        if (width < g.window().width() || column == c.StartEndTime || column == c.Duration || text.isEmpty())
+        // A text the cell shows cut gets its tag even when it would fit the
+        // cell's whole width: the cut is made inside the cell's margins and
+        // beside its picture, so without the tag it shows whole nowhere.
+        const bool cut =
+            measured && (mCellDrawnByRow ? mCellTextCut
+                                         : TextWidth(g.font(), OnOneLine(text)) > OwnTextRoom(column, g.window().width()));
+        if ((width < g.window().width() && !cut) || column == c.StartEndTime || column == c.Duration ||
+            text.isEmpty())
             mHelpTags.remove(key);
         else
             mHelpTags.insert(key, text);

@@ -719,8 +719,14 @@ public:
     // one, a lone CR or LF, the line and paragraph separators) and every
     // other control character (a tab, U+0085, U+009C) as one space.
     static QString OnOneLine(const QString& text);
+    // The text cut with an ellipsis to the width, never inside a number;
+    // the text itself when it fits.
+    static QString CutToWidth(const QFontMetrics& metrics, const QString& text, int width);
     // The cell's help tag (its tool tip); "" for none.
     QString CellHelpTag(int row, int column) const;
+    // Told by a row's painting that it drew less than the whole text of the
+    // cell being painted (it cut it): the cell's help tag then holds it.
+    void TextCutInCell() { mCellTextCut = true; }
     void DidScroll();
     // Whether pictures are drawn from their double-resolution files.
     bool isRetinaWindow() const;
@@ -745,6 +751,13 @@ private:
     // The width text with the entries replaced.
     QString widthsWith(const std::vector<std::pair<int64_t, QString>>& entries) const;
     QHash<quint64, QString> mHelpTags;
+    // Of the cell being painted: whether its row drew the text, and cut it.
+    bool mCellDrawnByRow = false;
+    bool mCellTextCut = false;
+    // The room the list's own drawing gives a text in a cell of that width,
+    // inside the margins, and what it shows of the text there.
+    int OwnTextRoom(int column, int cellWidth) const;
+    QString OwnTextShown(const QFontMetrics& metrics, const QString& text, int column, int cellWidth) const;
     std::unique_ptr<HighlightedList> mHighlightHost;
     // The row of the clicked line, taken just before lines come, go or move:
     // the click then follows that row to its new line, or ends with it.

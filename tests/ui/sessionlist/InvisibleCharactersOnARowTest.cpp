@@ -105,6 +105,10 @@ TEST_F(InvisibleCharactersOnARow, ControlCharactersShowAsASpace) {
 TEST_F(InvisibleCharactersOnARow, HelpTagsFitTheTextAsShown) {
     const int pictureWidth = PictureFactory::GetPicture(QStringLiteral("tasks_dark_grey"), list.get(), false, true).width();
     const int shown = QFontMetrics(rowFont(list->font())).horizontalAdvance(QStringLiteral("first second")) + pictureWidth;
+    // The name stands 20 pixels in, with 5 to spare at the end (and one
+    // more for the part of a pixel its whole-pixel width leaves out).
+    const int inside = QFontMetrics(rowFont(list->font())).horizontalAdvance(QStringLiteral("first second")) + 26;
+    ASSERT_GT(inside, shown + 1);
     const Written cases[] = {
         {"c08 line feed", around(QChar(0x0A))},
         {"c08 CR LF", QStringLiteral("first\r\nsecond")},
@@ -124,9 +128,14 @@ TEST_F(InvisibleCharactersOnARow, HelpTagsFitTheTextAsShown) {
         const int row = kickoffRow();
         ASSERT_EQ(list->Cell(row, category), c.text);
         EXPECT_EQ(list->CellHelpTag(row, category), c.text) << "exactly as wide as its cell";
+        // Drawn beside the picture and inside the margin, the name is cut
+        // until the cell has room for it there; cut, its tag holds it.
         list->SetColumnWidthActual(category, shown + 1);
         list->viewport()->grab();
-        EXPECT_EQ(list->CellHelpTag(row, category), "") << "one pixel narrower than its cell";
+        EXPECT_EQ(list->CellHelpTag(row, category), c.text) << "one pixel narrower than its cell, still cut";
+        list->SetColumnWidthActual(category, inside);
+        list->viewport()->grab();
+        EXPECT_EQ(list->CellHelpTag(row, category), "") << "room for it beside the picture";
     }
 }
 

@@ -141,9 +141,20 @@ TEST_F(SessionListCellPaintTest, HelpTagsForTextsThatDoNotFit) {
     list->SetColumnWidthActual(money, width);
     paint();
     EXPECT_EQ(list->CellHelpTag(row, money), text) << "exactly as wide as its cell";
+    // One pixel narrower than its cell, the text is still cut: it stands
+    // inside the margins and the column's offset, and the tag holds it; with
+    // room for it there it shows whole and has none.
     list->SetColumnWidthActual(money, width + 1);
     paint();
-    EXPECT_EQ(list->CellHelpTag(row, money), "") << "one pixel narrower than its cell";
+    EXPECT_EQ(list->CellHelpTag(row, money), text) << "one pixel narrower than its cell, still cut";
+    ASSERT_EQ(list->ColumnAlignment(money), 3);
+    const int inside = width + 4 - list->ColumnAlignmentOffset(money);
+    list->SetColumnWidthActual(money, inside - 1);
+    paint();
+    EXPECT_EQ(list->CellHelpTag(row, money), text) << "a pixel short of the room inside the margins";
+    list->SetColumnWidthActual(money, inside);
+    paint();
+    EXPECT_EQ(list->CellHelpTag(row, money), "") << "room for it inside the margins";
 
     // Durations, start and end, and notes never get one.
     list->SetColumnWidthActual(int(cols().Duration), 8);
