@@ -156,9 +156,9 @@ public:
     // The project_guid of every project_available_clients row of the client,
     // in the order the database gives them.
     QStringList ProjectsLinkedToClient(const QString& clientUID) const override;
-    // allowed_to_see_rates (none for NULL) of every proj2emp row of the
-    // signed-in account (AccountEmail, letter case ignored) on a project
-    // linked to the client.
+    // allowed_to_see_rates (none for NULL) of the signed-in account
+    // (AccountEmail, letter case ignored) on each project linked to the
+    // client where it has a proj2emp row: her later row where she has two.
     std::vector<std::optional<QString>> SeeRatesOnProjectsOfClient(const QString& clientUID) const override;
     // The project_guid of every project_available_categories row of the
     // category, in the order the database gives them.

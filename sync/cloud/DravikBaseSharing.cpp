@@ -5,6 +5,8 @@
 
 #include "sync/cloud/SqlStatement.h"
 
+#include <QHash>
+
 QStringList DravikBase::ProjectsLinkedToClient(const QString& clientUID) const {
     QStringList projects;
     if (!DB.isOpen())
@@ -29,21 +31,36 @@ std::vector<std::optional<QString>> DravikBase::SeeRatesOnProjectsOfClient(
         owners = projects.step();
     }
     QString sql = QStringLiteral(
-        "SELECT pe.allowed_to_see_rates FROM project_available_clients AS pac "
+        "SELECT pe.allowed_to_see_rates, pe.project_guid FROM project_available_clients AS pac "
         "JOIN proj2emp AS pe ON pe.project_guid = pac.project_guid COLLATE NOCASE "
         "WHERE pac.client_guid = ? COLLATE NOCASE AND pac.project_guid <> '' "
         "AND pe.email = ? COLLATE BW_MEMBER");
     if (owners)
         sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM project AS p WHERE p.guid = pac.project_guid "
                               "COLLATE NOCASE AND p.zuser_id = ? AND p.zuser_id <> 0)");
+    // In the order the rows were written, which a join does not keep by
+    // itself: the later of two rows of hers on one project comes last.
+    sql += QStringLiteral(" ORDER BY pe.rowid");
     const QByteArray text = sql.toUtf8();
     SqlStatement q(DB, text.constData());
     q.bind(1, clientUID);
     q.bind(2, AccountEmail);
     if (owners)
         q.bind(3, CurrentUserID);
-    while (q.step())
-        rights.push_back(q.text(0));
+    // A member listed twice on one project (her address in two letter
+    // cases) holds the rights of her later row, as her own rights on the
+    // project and her team window do: one right per linked project.
+    QHash<QString, size_t> slotOf;
+    while (q.step()) {
+        const QString project = q.text(1).value_or(QString()).toLower();
+        const auto slot = slotOf.constFind(project);
+        if (slot == slotOf.cend()) {
+            slotOf.insert(project, rights.size());
+            rights.push_back(q.text(0));
+        } else {
+            rights[*slot] = q.text(0);
+        }
+    }
     return rights;
 }
 
