@@ -10,6 +10,9 @@
 #include "tests/support/TopLevelWindows.h"
 
 #include "core/WindowMakers.h"
+#include "reports/ProjectsMenuRep_o.h"
+#include "reports/ReportWin.h"
+#include "ui/controls/Expense_Win.h"
 #include "windows/projectwin/ProjectWin.h"
 
 #include <QApplication>
@@ -61,6 +64,22 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == focus; }));
     }
 
+    static std::vector<ReportWin*> reportWindows() {
+        std::vector<ReportWin*> out;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* report = qobject_cast<ReportWin*>(w); report && !report->isHidden())
+                out.push_back(report);
+        return out;
+    }
+
+    static std::vector<Expense_Win*> expenseWindows() {
+        std::vector<Expense_Win*> out;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* expense = qobject_cast<Expense_Win*>(w); expense && !expense->isHidden())
+                out.push_back(expense);
+        return out;
+    }
+
     MenuBar1* bar = nullptr;
     WindowMakers::Maker editorMaker;
     QStringList editors;
@@ -72,11 +91,13 @@ protected:
 // Before the choice the phone stopped Design and started Web, the window
 // turning to Web: Stop chosen from that menu leaves Web's timer running, the
 // menu never offered to stop it; its key pressed after the window turned
-// reads what is in front then, and stops Web. A project merged into Web while
+// reads what is in front then, and stops Web. A project renamed (in letter
+// case too) is still the one named, and Stop stops it. A project merged into Web while
 // the menu was open takes its running timer along: Stop stops that timer,
-// in the main window and in the version-1 project window alike.
+// in the main window and in the version-1 project window alike, from the
+// menu or by its key.
 TEST_F(MenuItemsNamingARecord, StopStopsOnlyTheTimerItsCaptionNamed) {
-    enum class Meanwhile { WebStartedElsewhere, MergedIntoWeb };
+    enum class Meanwhile { WebStartedElsewhere, MergedIntoWeb, Renamed };
     struct Row {
         const char* id;
         const char* timed;
@@ -89,13 +110,19 @@ TEST_F(MenuItemsNamingARecord, StopStopsOnlyTheTimerItsCaptionNamed) {
         {"c01 chosen from the menu opened on Design", "Design", false, Meanwhile::WebStartedElsewhere, false,
          {QStringLiteral("Web")}},
         {"c10 its key pressed after the window turned", "Design", false, Meanwhile::WebStartedElsewhere, true, {}},
+        {"c02 main window, Design renamed in letter case", "Design", false, Meanwhile::Renamed, false, {}},
+        {"c02 version-1 window, design renamed", "design", true, Meanwhile::Renamed, false, {}},
         {"c01 main window, Design merged into Web", "Design", false, Meanwhile::MergedIntoWeb, false, {}},
         {"c01 version-1 window, design merged into Web", "design", true, Meanwhile::MergedIntoWeb, false, {}},
+        {"c08 its key in the version-1 window, merged into Web", "Site c08", true, Meanwhile::MergedIntoWeb, true,
+         {}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.id);
         ASSERT_NO_FATAL_FAILURE(reopen());
         const QString name = QString::fromLatin1(r.timed);
+        if (!named(name))
+            app->ProjectKeeper->AddNewProject(std::make_shared<Project>(name, QString()), true, false);
         auto design = named(name);
         auto web = named(QStringLiteral("Web"));
         ASSERT_TRUE(design && web);
@@ -120,14 +147,16 @@ TEST_F(MenuItemsNamingARecord, StopStopsOnlyTheTimerItsCaptionNamed) {
         if (r.meanwhile == Meanwhile::WebStartedElsewhere) {
             main->StopTiming(nullptr);
             main->StartTiming(web);
-        } else {
+        } else if (r.meanwhile == Meanwhile::MergedIntoWeb) {
             app->ProjectKeeper->MergeProjects(web, design);
+        } else {
+            design->SetName(name.toUpper());
         }
         deliver();
-        ASSERT_EQ(timing(), QStringList{QStringLiteral("Web")});
+        ASSERT_EQ(timing(), QStringList{r.meanwhile == Meanwhile::Renamed ? name.toUpper() : QStringLiteral("Web")});
 
         if (r.byKey)
-            QTest::keyClick(list, Qt::Key_Period, Qt::ControlModifier);
+            QTest::keyClick(version1 ? static_cast<QWidget*>(version1) : list, Qt::Key_Period, Qt::ControlModifier);
         else
             stop->trigger();
         deliver();
@@ -136,6 +165,8 @@ TEST_F(MenuItemsNamingARecord, StopStopsOnlyTheTimerItsCaptionNamed) {
             version1->StopTiming(nullptr);
         stopAll();
         delete version1.data();
+        if (r.meanwhile == Meanwhile::Renamed)
+            design->SetName(name);  // the later rows name it as before
         deliver();
     }
 }
@@ -290,5 +321,81 @@ TEST_F(MenuItemsNamingARecord, StartAndEditFollowTheWindowInFront) {
         stopAll();
         delete version1.data();
         deliver();
+    }
+}
+
+// c06, c09: a version-1 window on a project of its own, the menu opened over
+// it; while it was open that project was merged into Web and the window
+// turned to Web. New Session adds the session to Web, where a save keeps it,
+// never to the project merged away; New Expense... opens its form on Web;
+// Quick Report opens a report on Web. The rows run on one file: the session
+// c06 adds is still Web's in the later rows.
+TEST_F(MenuItemsNamingARecord, Version1ItemsAfterItsProjectWasMergedAway) {
+    struct Row {
+        const char* id;
+        const char* item;
+        QStringList webNotesAfter;
+        const char* reportOn;   // nullptr: no report window opens
+        const char* expenseOn;  // nullptr: no expense window opens
+    };
+    const Row rows[] = {
+        {"c06 New Session", "FileNewSession",
+         {QString(), QStringLiteral("s4"), QStringLiteral("taxi")}, nullptr, nullptr},
+        {"c07 New Expense...", "FileNewExpense", {QString(), QStringLiteral("s4"), QStringLiteral("taxi")}, nullptr,
+         "Web"},
+        {"c09 Quick Report", "ReportsQuickReport", {QString(), QStringLiteral("s4"), QStringLiteral("taxi")}, "Web",
+         nullptr},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.id);
+        ASSERT_NO_FATAL_FAILURE(reopen());
+        const QString name = QStringLiteral("Site ") + QString::fromLatin1(r.id);
+        auto site = std::make_shared<Project>(name, QString());
+        app->ProjectKeeper->AddNewProject(site, true, false);
+        auto web = named(QStringLiteral("Web"));
+        ASSERT_TRUE(web);
+        QPointer<ProjectWin> version1 = new ProjectWin(site);
+        version1->show();
+        deliver();
+        ASSERT_NO_FATAL_FAILURE(frontAndFocused(version1, version1));
+        const int reportsBefore = int(reportWindows().size());
+        bar->EnableMenuItems();
+        QAction* item = bar->Lookup(QString::fromLatin1(r.item));
+        ASSERT_TRUE(item && item->isEnabled());
+
+        app->ProjectKeeper->MergeProjects(web, site);
+        deliver();
+        ASSERT_TRUE(version1);
+        ASSERT_EQ(version1->CurrentProject, web);
+
+        item->trigger();
+        deliver();
+        EXPECT_EQ(notesOf(web), r.webNotesAfter);
+        EXPECT_EQ(notesOf(site), QStringList());
+        const auto reports = reportWindows();
+        if (r.reportOn) {
+            ASSERT_EQ(int(reports.size()), reportsBefore + 1);
+            auto* popup = reports.back()->ControlAs<ProjectsMenuRep_o>(QStringLiteral("ProjectPop"));
+            ASSERT_TRUE(popup);
+            EXPECT_EQ(popup->currentText(), QString::fromLatin1(r.reportOn));
+        } else {
+            EXPECT_EQ(int(reports.size()), reportsBefore);
+        }
+        for (ReportWin* w : reports)
+            delete w;
+        const auto expenses = expenseWindows();
+        if (r.expenseOn) {
+            ASSERT_EQ(expenses.size(), size_t(1));
+            ASSERT_TRUE(expenses.front()->myProject);
+            EXPECT_EQ(expenses.front()->myProject->Name(), QString::fromLatin1(r.expenseOn));
+        } else {
+            EXPECT_TRUE(expenses.empty());
+        }
+        for (Expense_Win* w : expenses)
+            delete w;
+        delete version1.data();
+        ASSERT_NO_FATAL_FAILURE(reopen());
+        EXPECT_EQ(notesOf(named(QStringLiteral("Web"))), r.webNotesAfter);
+        EXPECT_FALSE(named(name));
     }
 }
