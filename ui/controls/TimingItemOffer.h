@@ -1,30 +1,53 @@
 #pragma once
 
 #include <QAction>
+#include <QMetaType>
 #include <QObject>
-#include <QString>
 #include <QVariant>
 
-// What the Start/Pause item of the Edit menu offered when a window's enabling
-// step last named it: "Pause" or "Start"/"Resume", and of which project. The
-// timer may start, pause or stop elsewhere (the tray, the phone, another
-// window) while the menu stays open, and the project named may be deleted or
-// merged away, the window falling back on another; the choice then does what
-// the user read, or nothing, instead of toggling the timer the other way or
-// timing a project the item never named. Main thread.
+#include <memory>
+
+class Project;
+class Session;
+
+// What the timer items of the Edit menu offered when a window's enabling step
+// last named them: Start/Pause ("Pause" or "Start"/"Resume", and of which
+// project), Stop (which project, and the timer then running) and
+// "Edit <project>...". The timer may start, pause or stop elsewhere (the
+// tray, the phone, another window) while the menu stays open, and the project
+// named may be deleted or merged away, the window falling back on another;
+// the choice then does what the user read, or nothing, instead of toggling
+// the timer the other way or acting on a project the item never named.
+//
+// The project is held as the record itself, not by its UID: a phone's sync or
+// a sign-in may hand the same project another UID while the menu is open, and
+// the item still names it. Main thread.
 namespace TimingItemOffer {
+
+namespace detail {
+using ProjectRef = std::weak_ptr<Project>;
+using SessionRef = std::weak_ptr<Session>;
+
+template <typename Ref>
+inline bool Names(const QVariant& held, const std::shared_ptr<typename Ref::element_type>& record) {
+    if (!held.canConvert<Ref>())
+        return false;
+    const auto named = held.value<Ref>().lock();
+    return named && named == record;
+}
+}  // namespace detail
 
 inline constexpr char kOfferedBy[] = "bwStartPauseOfferedBy";
 inline constexpr char kOffersPause[] = "bwStartPauseOffersPause";
 inline constexpr char kOfferedProject[] = "bwStartPauseOfferedProject";
 
 // Set by the window's enabling step as it names the item.
-inline void Offer(QAction* item, QObject* window, bool pause, const QString& projectUid) {
+inline void Offer(QAction* item, QObject* window, bool pause, const std::shared_ptr<Project>& project) {
     if (!item)
         return;
     item->setProperty(kOfferedBy, QVariant::fromValue(window));
     item->setProperty(kOffersPause, pause);
-    item->setProperty(kOfferedProject, projectUid);
+    item->setProperty(kOfferedProject, QVariant::fromValue(detail::ProjectRef(project)));
 }
 
 // Dropped when the step names nothing (no current project).
@@ -38,13 +61,48 @@ inline void Forget(QAction* item) {
 // or named another project than the one the window now shows: the choice is
 // then done by doing nothing. The offer is used once.
 inline bool AlreadyAsOffered(QAction* item, const QObject* window, bool runningUnpaused,
-                             const QString& projectUid) {
+                             const std::shared_ptr<Project>& project) {
     if (!item || item->property(kOfferedBy).value<QObject*>() != window)
         return false;
     const bool pause = item->property(kOffersPause).toBool();
-    const QString offered = item->property(kOfferedProject).toString();
+    const bool sameProject = detail::Names<detail::ProjectRef>(item->property(kOfferedProject), project);
     Forget(item);
-    return pause != runningUnpaused || offered != projectUid;
+    return pause != runningUnpaused || !sameProject;
+}
+
+// Stop: the project its caption named and the timer running then. The choice
+// stops the window's timer when it is still that project's, or still that
+// very timer (a merge carries a running timer into the project kept); a
+// timer the window turned to meanwhile, on a project the item never named,
+// is left running.
+inline constexpr char kStopOfferedBy[] = "bwStopOfferedBy";
+inline constexpr char kStopOfferedProject[] = "bwStopOfferedProject";
+inline constexpr char kStopOfferedSession[] = "bwStopOfferedSession";
+
+inline void OfferStop(QAction* item, QObject* window, const std::shared_ptr<Project>& project,
+                      const std::shared_ptr<Session>& session) {
+    if (!item)
+        return;
+    item->setProperty(kStopOfferedBy, QVariant::fromValue(window));
+    item->setProperty(kStopOfferedProject, QVariant::fromValue(detail::ProjectRef(project)));
+    item->setProperty(kStopOfferedSession, QVariant::fromValue(detail::SessionRef(session)));
+}
+
+inline void ForgetStop(QAction* item) {
+    if (item)
+        item->setProperty(kStopOfferedBy, QVariant());
+}
+
+// True when the item, named by this window, named neither the window's
+// project nor its timer now. The offer is used once.
+inline bool StopNamedAnother(QAction* item, const QObject* window, const std::shared_ptr<Project>& project,
+                             const std::shared_ptr<Session>& session) {
+    if (!item || item->property(kStopOfferedBy).value<QObject*>() != window)
+        return false;
+    const bool sameProject = detail::Names<detail::ProjectRef>(item->property(kStopOfferedProject), project);
+    const bool sameTimer = detail::Names<detail::SessionRef>(item->property(kStopOfferedSession), session);
+    ForgetStop(item);
+    return !sameProject && !sameTimer;
 }
 
 // The same for "Edit <project>...": the project the caption named, so that a
@@ -53,11 +111,11 @@ inline bool AlreadyAsOffered(QAction* item, const QObject* window, bool runningU
 inline constexpr char kEditOfferedBy[] = "bwEditProjectOfferedBy";
 inline constexpr char kEditOfferedProject[] = "bwEditProjectOfferedProject";
 
-inline void OfferEdit(QAction* item, QObject* window, const QString& projectUid) {
+inline void OfferEdit(QAction* item, QObject* window, const std::shared_ptr<Project>& project) {
     if (!item)
         return;
     item->setProperty(kEditOfferedBy, QVariant::fromValue(window));
-    item->setProperty(kEditOfferedProject, projectUid);
+    item->setProperty(kEditOfferedProject, QVariant::fromValue(detail::ProjectRef(project)));
 }
 
 inline void ForgetEdit(QAction* item) {
@@ -67,12 +125,12 @@ inline void ForgetEdit(QAction* item) {
 
 // True when the item, named by this window, named another project than the
 // one the window now shows. The offer is used once.
-inline bool EditNamedAnother(QAction* item, const QObject* window, const QString& projectUid) {
+inline bool EditNamedAnother(QAction* item, const QObject* window, const std::shared_ptr<Project>& project) {
     if (!item || item->property(kEditOfferedBy).value<QObject*>() != window)
         return false;
-    const QString offered = item->property(kEditOfferedProject).toString();
+    const bool sameProject = detail::Names<detail::ProjectRef>(item->property(kEditOfferedProject), project);
     ForgetEdit(item);
-    return offered != projectUid;
+    return !sameProject;
 }
 
 }  // namespace TimingItemOffer

@@ -1744,14 +1744,17 @@ bool MainWindow::WindowZoom_Action() {
 bool MainWindow::EditStartPause_Action() {
     App* app = App::instance();
     QAction* item = app && app->MenuBar ? app->MenuBar->Lookup(QStringLiteral("EditStartPause")) : nullptr;
-    if (TimingItemOffer::AlreadyAsOffered(item, this, mRunning && !mPaused,
-                                          CurrentProject ? CurrentProject->GetUID() : QString()))
+    if (TimingItemOffer::AlreadyAsOffered(item, this, mRunning && !mPaused, CurrentProject))
         return true;
     StartStop();
     return true;
 }
 
 bool MainWindow::EditStop_Action() {
+    App* app = App::instance();
+    QAction* item = app && app->MenuBar ? app->MenuBar->Lookup(QStringLiteral("EditStop")) : nullptr;
+    if (TimingItemOffer::StopNamedAnother(item, this, CurrentProject, mCurrentSession))
+        return true;
     StopTiming(nullptr);
     return true;
 }

@@ -75,6 +75,7 @@ void MainWindow::EnableMenuItems() {
         if (bar && !CurrentProject) {
             TimingItemOffer::Forget(bar->Lookup(QStringLiteral("EditStartPause")));
             TimingItemOffer::ForgetEdit(bar->Lookup(QStringLiteral("EditEditCurrentProject")));
+            TimingItemOffer::ForgetStop(bar->Lookup(QStringLiteral("EditStop")));
         }
         if (!bar || !CurrentProject)
             return;
@@ -89,7 +90,7 @@ void MainWindow::EnableMenuItems() {
         if (!edit.endsWith(QLatin1String("...")))
             edit += QStringLiteral("...");
         item("EditEditCurrentProject")->setText(edit);
-        TimingItemOffer::OfferEdit(item("EditEditCurrentProject"), this, CurrentProject->GetUID());
+        TimingItemOffer::OfferEdit(item("EditEditCurrentProject"), this, CurrentProject);
         QAction* start = item("EditStartPause");
         QAction* stop = item("EditStop");
         if (Running()) {
@@ -105,7 +106,8 @@ void MainWindow::EnableMenuItems() {
             stop->setText(QStringLiteral("&Stop  ") + shown);
             stop->setEnabled(false);
         }
-        TimingItemOffer::Offer(start, this, Running() && !Paused(), CurrentProject->GetUID());
+        TimingItemOffer::Offer(start, this, Running() && !Paused(), CurrentProject);
+        TimingItemOffer::OfferStop(stop, this, CurrentProject, mCurrentSession);
         start->setEnabled(true);
         item("FileExportReport")->setEnabled(WindowMakers::Has(kExportReport));
         item("FileMakeInvoice")->setEnabled(WindowMakers::Has(kInvoiceGenerator));
@@ -144,7 +146,7 @@ bool MainWindow::EditEditCurrentProject_Action() {
     try {
         if (App* app = App::instance()) {
             QAction* item = app->MenuBar ? app->MenuBar->Lookup(QStringLiteral("EditEditCurrentProject")) : nullptr;
-            if (TimingItemOffer::EditNamedAnother(item, this, CurrentProject ? CurrentProject->GetUID() : QString()))
+            if (TimingItemOffer::EditNamedAnother(item, this, CurrentProject))
                 return true;
             ShellCommands::Of().EditProject(this, CurrentProject);
         }

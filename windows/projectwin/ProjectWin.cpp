@@ -923,6 +923,7 @@ void ProjectWin::EnableMenuItems() {
         if (bar && !CurrentProject) {
             TimingItemOffer::Forget(bar->Lookup(QStringLiteral("EditStartPause")));
             TimingItemOffer::ForgetEdit(bar->Lookup(QStringLiteral("EditEditCurrentProject")));
+            TimingItemOffer::ForgetStop(bar->Lookup(QStringLiteral("EditStop")));
         }
         if (!bar || !CurrentProject)
             return;
@@ -937,7 +938,7 @@ void ProjectWin::EnableMenuItems() {
         if (!edit.endsWith(QLatin1String("...")))
             edit += QStringLiteral("...");
         item("EditEditCurrentProject")->setText(edit);
-        TimingItemOffer::OfferEdit(item("EditEditCurrentProject"), this, CurrentProject->GetUID());
+        TimingItemOffer::OfferEdit(item("EditEditCurrentProject"), this, CurrentProject);
         QAction* start = item("EditStartPause");
         QAction* stop = item("EditStop");
         if (Running) {
@@ -953,7 +954,8 @@ void ProjectWin::EnableMenuItems() {
             stop->setText(QStringLiteral("&Stop  ") + shown);
             stop->setEnabled(false);
         }
-        TimingItemOffer::Offer(start, this, Running, CurrentProject->GetUID());
+        TimingItemOffer::Offer(start, this, Running, CurrentProject);
+        TimingItemOffer::OfferStop(stop, this, CurrentProject, CurrentSession);
         start->setEnabled(true);
         item("FileExportReport")->setEnabled(true);
         SessionBox()->EnableMenuDelete();
@@ -1042,7 +1044,7 @@ bool ProjectWin::EditEditCurrentProject_Action() {
     try {
         App* app = App::instance();
         QAction* item = app && app->MenuBar ? app->MenuBar->Lookup(QStringLiteral("EditEditCurrentProject")) : nullptr;
-        if (TimingItemOffer::EditNamedAnother(item, this, CurrentProject ? CurrentProject->GetUID() : QString()))
+        if (TimingItemOffer::EditNamedAnother(item, this, CurrentProject))
             return true;
         mEditCurrentProject();
     } catch (const std::exception& e) {
@@ -1076,8 +1078,7 @@ bool ProjectWin::EditStartPause_Action() {
     try {
         App* app = App::instance();
         QAction* item = app && app->MenuBar ? app->MenuBar->Lookup(QStringLiteral("EditStartPause")) : nullptr;
-        if (TimingItemOffer::AlreadyAsOffered(item, this, Running && !Paused,
-                                              CurrentProject ? CurrentProject->GetUID() : QString()))
+        if (TimingItemOffer::AlreadyAsOffered(item, this, Running && !Paused, CurrentProject))
             return true;
         StartStop();
     } catch (const std::exception& e) {
@@ -1087,6 +1088,10 @@ bool ProjectWin::EditStartPause_Action() {
 }
 
 bool ProjectWin::EditStop_Action() {
+    App* app = App::instance();
+    QAction* item = app && app->MenuBar ? app->MenuBar->Lookup(QStringLiteral("EditStop")) : nullptr;
+    if (TimingItemOffer::StopNamedAnother(item, this, CurrentProject, CurrentSession))
+        return true;
     StopTiming(nullptr);
     return true;
 }
