@@ -1617,6 +1617,22 @@ void MainWindow::Event_Close() {
 
 void MainWindow::ReplayFrozenUpdates() {
     logged("MainWindow.ReplayFrozenUpdates", 3, [&] {
+        // A chosen record that went while updates were held (a team member
+        // deleted with their sessions, rows of a sync) leaves the view's
+        // choice, as a store's own post makes it do: the filter bar then
+        // names what is left and the list shows it, never an empty list
+        // under the gone record's name.
+        if (ModeState* state = mUIState ? mUIState->GetCurrentState() : nullptr; state && state->ViewData()) {
+            ViewData& view = *state->ViewData();
+            view.GetEmployees();
+            view.GetCategories();
+            view.GetClients();
+            view.GetProjects();
+            if (view.SessionReloadNeeded()) {
+                RefreshAll();
+                return;
+            }
+        }
         auto* totals = ControlAs<DisplayTotalV2>(QStringLiteral("DisplayTotal"));
         SessionBox()->CatchUpAfterFreeze();
         // A chart whose list did not rebuild still owes the changes its
