@@ -197,24 +197,28 @@ TEST_F(FiguresCutInEveryLocale, ANameMadeOfFiguresIsCutBeforeAFigure) {
     }
 }
 
-// c11: a duration too wide for its column shows no part of its figure in
-// any of its forms and locales (it gets no tag: the totals and the editor
-// show it); a decimal-hours duration is grouped in the user's format.
-TEST_F(FiguresCutInEveryLocale, ADurationTooWideShowsNoPartOfIt) {
+// c11 c07: a duration too wide for its column shows no part of its figure
+// in any of its forms and locales (it gets no tag: the totals and the
+// editor show it), a decimal-hours duration grouped in the user's format;
+// nor does a date written in the locale's digits, which keeps its tag.
+TEST_F(FiguresCutInEveryLocale, ADurationOrADateTooWideShowsNoPartOfIt) {
     struct Case {
         const char* id;
         const char* locale;
         int form;  // ShowDurationAs
+        bool date;
     };
     const Case cases[] = {
-        {"c11 hours and minutes", "en_US", 0},
-        {"c11 hours and minutes with a space", "de_DE", 1},
-        {"c11 decimal hours, German", "de_DE", 2},
-        {"c11 decimal hours, Swiss", "de_CH", 2},
-        {"c11 decimal hours, Arabic-Indic", "ar_EG", 2},
-        {"c11 decimal hours, Chakma", "ccp_BD", 2},
+        {"c11 hours and minutes", "en_US", 0, false},
+        {"c11 hours and minutes with a space", "de_DE", 1, false},
+        {"c11 decimal hours, German", "de_DE", 2, false},
+        {"c11 decimal hours, Swiss", "de_CH", 2, false},
+        {"c11 decimal hours, Arabic-Indic", "ar_EG", 2, false},
+        {"c11 decimal hours, Chakma", "ccp_BD", 2, false},
+        {"c07 date, Swiss", "de_CH", 0, true},
+        {"c07 date, Arabic-Indic", "ar_EG", 0, true},
+        {"c07 date, Chakma", "ccp_BD", 0, true},
     };
-    const int duration = int(cols().Duration);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         ScopedLocale in(QString::fromLatin1(c.locale));
@@ -227,12 +231,12 @@ TEST_F(FiguresCutInEveryLocale, ADurationTooWideShowsNoPartOfIt) {
         list->clearSelection();
         const int row = rowOfSession(s);
         ASSERT_GE(row, 0);
-        const QString whole = list->Cell(row, duration);
+        const int column = c.date ? int(cols().Date) : int(cols().Duration);
+        const QString whole = list->Cell(row, column);
         ASSERT_GE(std::count_if(whole.begin(), whole.end(), [](QChar ch) { return ch.isDigit() || ch.isHighSurrogate(); }),
-                  4)
+                  2)
             << whole.toStdString();
-        EXPECT_GT(checkEveryCut(row, duration, commonMarks() + locale.groupSeparator() + locale.decimalPoint(), false),
-                  0)
+        EXPECT_GT(checkEveryCut(row, column, commonMarks() + locale.groupSeparator() + locale.decimalPoint(), c.date), 0)
             << "never cut";
         s->Delete(false, nullptr, false, false);
         sessions.pop_back();
