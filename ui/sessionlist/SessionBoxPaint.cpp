@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
+#include <QLocale>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
@@ -251,17 +252,39 @@ QString SessionBox_o::OwnTextShown(const QFontMetrics& metrics, const QString& t
 
 namespace {
 
-// Whether the character at i belongs to a number: a digit of any script, or
-// a mark that stands between two digits (the thousands and decimal marks of
-// every locale, the colon of a duration).
-bool inNumber(const QString& text, qsizetype i) {
+// Whether the UTF-16 unit at i is (half of) a digit of any script: the
+// digits of Chakma or Adlam lie beyond the BMP, each a surrogate pair.
+bool digitAt(const QString& text, qsizetype i) {
     if (i < 0 || i >= text.size())
         return false;
     const QChar ch = text.at(i);
-    if (ch.isDigit())
+    if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+        return QChar::isDigit(QChar::surrogateToUcs4(ch, text.at(i + 1)));
+    if (ch.isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate())
+        return QChar::isDigit(QChar::surrogateToUcs4(text.at(i - 1), ch));
+    return ch.isDigit();
+}
+
+// The marks that stand between the digits of a number: the thousands and
+// decimal marks of the locales (the Swiss apostrophe, the Arabic and Adlam
+// ones, the narrow and thin spaces), the colon of a duration, and the
+// user's own.
+bool numberMark(QChar ch) {
+    static const QString marks = QStringLiteral(",.:'\u2019 \u00a0\u202f\u2009\u066b\u066c\u2e41");
+    if (marks.contains(ch))
         return true;
-    static const QString marks = QStringLiteral(",.:'\u00a0\u202f\u066b\u066c\u2009 ");
-    return marks.contains(ch) && i > 0 && i + 1 < text.size() && text.at(i - 1).isDigit() && text.at(i + 1).isDigit();
+    const QLocale locale;
+    return locale.groupSeparator() == ch || locale.decimalPoint() == ch;
+}
+
+// Whether the unit at i belongs to a number: a digit, or a mark between two
+// digits.
+bool inNumber(const QString& text, qsizetype i) {
+    if (i < 0 || i >= text.size())
+        return false;
+    if (digitAt(text, i))
+        return true;
+    return i > 0 && digitAt(text, i - 1) && digitAt(text, i + 1) && numberMark(text.at(i));
 }
 
 }  // namespace
