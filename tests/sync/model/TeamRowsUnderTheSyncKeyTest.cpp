@@ -3,8 +3,11 @@
 // helper makes it: keyed on project and address, so that a lookup by
 // project walks the key, in the addresses' byte order, and not in the order
 // the rows were written. Her rights on the project, the rights of a
-// category the project offers and her project rate must all come from the
-// row written later, whichever of the two addresses sorts first.
+// category the project offers, her project rate, the rate her session
+// shows and the project's client must all come from the row written later,
+// whichever of the two addresses sorts first.
+#include "model/client/ClientKeeper.h"
+#include "model/session/Session.h"
 #include "model/stores/MemberAddress.h"
 #include "tests/sync/model/SignedInMemberFixture.h"
 
@@ -24,8 +27,11 @@ protected:
         category = newCategory(QStringLiteral("Survey"), Currency::fromUnits(40));
         // Bob (7) owns the project; Ann is a member of its group 5.
         exec(QStringLiteral("INSERT INTO project VALUES ('%1', 7, 5);"
-                            "INSERT INTO project_available_categories VALUES ('%1', '%2');")
+                            "INSERT INTO project_available_categories VALUES ('%1', '%2');"
+                            "INSERT INTO project_available_clients VALUES ('%1', 'client-harbour');")
                  .arg(project->UID(), category->UID()));
+        me()->Email = QStringLiteral("ann@example.org");
+        session = newSession(project, 3600, QStringLiteral("soundings"), category);
     }
     void exec(const QString& sql) { db->exec(sql.toUtf8().constData()); }
 
@@ -53,6 +59,7 @@ protected:
 
     std::shared_ptr<Project> project;
     std::shared_ptr<Category> category;
+    std::shared_ptr<Session> session;
 };
 
 TEST_F(TeamRowsUnderTheSyncKey, HerLaterRowDecidesWhicheverAddressSortsFirst) {
@@ -67,18 +74,19 @@ TEST_F(TeamRowsUnderTheSyncKey, HerLaterRowDecidesWhicheverAddressSortsFirst) {
         bool seeOthers;
         bool seeMoney;
         std::optional<Currency> rate;
+        Currency sessionRate;  // what her hour on the project shows
     };
     const Case cases[] = {
         {"c01", {"ann@example.org", "1", "1", "5000"}, {"Ann@Example.org", "1", "0", "7000"}, false, true, false,
-         Currency::fromUnits(70)},
+         Currency::fromUnits(70), Currency()},
         {"c02", {"ann@example.org", "0", "0", "5000"}, {"ANN@example.org", "0", "1", "7000"}, false, false, true,
-         Currency::fromUnits(70)},
+         Currency::fromUnits(70), Currency::fromUnits(70)},
         {"c03", {"ann@example.org", "1", "1", nullptr}, {"Ann@Example.org", "0", "1", nullptr}, false, false, true,
-         std::nullopt},
+         std::nullopt, Currency::fromUnits(40)},
         {"c04", {"Ann@Example.org", "0", "0", "5000"}, {"ann@example.org", "1", "1", "7000"}, false, true, true,
-         Currency::fromUnits(70)},
+         Currency::fromUnits(70), Currency::fromUnits(70)},
         {"c10", {"Ann@Example.org", "1", "1", "5000"}, {"ann@example.org", "0", "0", "7000"}, true, true, true,
-         Currency::fromUnits(50)},
+         Currency::fromUnits(50), Currency::fromUnits(50)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -96,6 +104,9 @@ TEST_F(TeamRowsUnderTheSyncKey, HerLaterRowDecidesWhicheverAddressSortsFirst) {
         EXPECT_EQ(category->AllowedToShowRates, c.seeMoney) << "the category's rates follow the project's right";
         project->SyncImportEmployeeRates();
         EXPECT_EQ(annsRate(), c.rate) << "her project rate";
+        EXPECT_EQ(session->Rate(), c.sessionRate) << "the rate her session shows";
+        EXPECT_EQ(app->ClientKeeper->GetClientProjectViewPermission(QStringLiteral("client-harbour")), c.seeMoney)
+            << "the project's client comes to her by the same right";
     }
 }
 
