@@ -126,8 +126,11 @@ std::vector<DravikBase::TeamRow> DravikBase::GetEmailsForProject(const QString& 
     try {
         // Columns are taken by name: a database made before team rates
         // existed has no rate column, and its shared projects must still
-        // read as shared.
-        Statement q(DB, "SELECT * FROM proj2emp WHERE project_guid = ?");
+        // read as shared. In the order the rows were written: of a person
+        // listed twice the readers take the later row, and the sync
+        // helper's key over project and address would otherwise give the
+        // rows in the addresses' byte order.
+        Statement q(DB, "SELECT * FROM proj2emp WHERE project_guid = ? ORDER BY rowid");
         const int email = q.column("email");
         if (email < 0)
             throw IOException(QStringLiteral("proj2emp has no email column"));

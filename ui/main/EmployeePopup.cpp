@@ -22,6 +22,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPointer>
+#include <QSet>
 
 #include <algorithm>
 
@@ -63,15 +64,21 @@ std::vector<std::shared_ptr<cEmployee>> EmployeePopup::OfferedMembers(const Sess
         const auto project = first ? first->myProject() : nullptr;
         const int64_t group = project ? project->Group_id() : 0;
         const QStringList uids = app->Dravik ? app->Dravik->GetEmployeesForGroupID(group) : QStringList{};
+        // A member held twice in the group (two of her rows) is one choice.
+        QSet<QString> offered;
         for (const QString& uid : uids) {
             if (uid.isEmpty())
                 continue;
-            if (const auto member = app->EmployeeKeeper->GetEmployeeByUID(uid))
+            if (const auto member = app->EmployeeKeeper->GetEmployeeByUID(uid)) {
+                if (offered.contains(member->GetUID()))
+                    continue;
+                offered.insert(member->GetUID());
                 members.push_back(member);
-            else
+            } else {
                 Debug::Msg(QStringLiteral("EmployeePopup.Constructor nil employeee for ID.  Likely new user invited "
                                           "who hasn't created an account  yet ") +
                            uid);
+            }
         }
     } else {
         for (const auto& member : app->EmployeeKeeper->GetAllEmployees())
