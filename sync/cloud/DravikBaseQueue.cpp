@@ -437,17 +437,20 @@ void DravikBase::FlushAllQueuesAndClose() {
     // also when the account signed out since (its changes wait in its
     // database for its next sign-in). Kept, not taken, so that a quit
     // cancelled later still tells them this run (a mate named twice is told
-    // once). So do the mates a cycle queued to be told that the team-write
-    // tick could not tell before this quit: those of the cycle a sign-out
-    // owed, which runs signed out, where the tick tells nobody.
+    // once). So do the mates a cycle queued to be told when the quit's own
+    // team-write tick, which tells nobody while signed out or beside a
+    // running cycle, could not tell them: those of the cycle a sign-out
+    // owed, which runs signed out.
     const auto keepTeamMatesOwed = [this] {
         if (mCurrentUserName.isEmpty())
             return;
         std::vector<int64_t> more;
         if (ChangeWatcher) {
             more = ChangeWatcher->EmployeeIDsOfUnsentChanges();
-            const std::vector<int64_t> untold = ChangeWatcher->EmployeeIDsToWrite();
-            more.insert(more.end(), untold.begin(), untold.end());
+            if (!isLoggedIn() || SyncInProgress) {
+                const std::vector<int64_t> untold = ChangeWatcher->EmployeeIDsToWrite();
+                more.insert(more.end(), untold.begin(), untold.end());
+            }
         }
         const QJsonArray entries = TeamMatesOwed::Entries(EmployeesToNotify(), more);
         if (!entries.isEmpty() && !keepEntries(mCurrentUserName, entries))
