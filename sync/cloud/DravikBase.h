@@ -465,6 +465,10 @@ private:
     // Runs the statements in one write transaction (a pending record that
     // is written by its UIDs alone).
     WriteResult WritePendingStatements(const std::vector<std::pair<QString, std::vector<SQLiteValue>>>& statements);
+    // The same for the statements that delete a record the stores no longer
+    // hold; its team is told as the writer tells it of a deleted record.
+    WriteResult DeleteRowAndTellItsTeam(const QString& kind, const QString& uid,
+                                        const std::vector<std::pair<QString, std::vector<SQLiteValue>>>& statements);
 
     mutable QMutex mQueueLock;
     std::vector<std::shared_ptr<SyncableData>> WriteToLocalDBQueue;

@@ -232,6 +232,22 @@ std::vector<std::pair<QString, std::vector<SQLiteValue>>> deletionStatements(con
     return statements;
 }
 
+// The sharing group whose team hears of the deletion of a record the stores
+// no longer hold, read before its row goes: a session's project's, a
+// project's own; 0 for any other kind or when there is none.
+int64_t sharingGroupOfRow(DravikBase& d, const QString& kind, const QString& uid) {
+    QString sql;
+    if (kind == QLatin1String("Session"))
+        sql = QStringLiteral("SELECT p.zgroup_id FROM session s JOIN project p ON p.guid = s.project_guid "
+                             "WHERE s.guid = ? LIMIT 1");
+    else if (kind == QLatin1String("Project"))
+        sql = QStringLiteral("SELECT zgroup_id FROM project WHERE guid = ? LIMIT 1");
+    else
+        return 0;
+    const DBResult r = d.DB.exec(sql, {SQLiteValue::ofText(uid)});
+    return r.ok() && !r.rows.empty() ? r.firstInteger() : 0;
+}
+
 QJsonObject readPendingFile() {
     QFile file(DravikBase::PendingRecordsPath());
     if (!file.open(QIODevice::ReadOnly))
@@ -258,6 +274,23 @@ std::vector<std::pair<QString, QString>> DravikBase::ReadPendingRecords(const QS
                                                       (entry[3].toBool() ? QStringLiteral("\tdeleted") : QString()));
     }
     return out;
+}
+
+DravikBase::WriteResult DravikBase::DeleteRowAndTellItsTeam(
+    const QString& kind, const QString& uid,
+    const std::vector<std::pair<QString, std::vector<SQLiteValue>>>& statements) {
+    // Read before the row goes: everyone of a project's group, those who
+    // see the team's work of a session's.
+    const int64_t group = sharingGroupOfRow(*this, kind, uid);
+    const WriteResult result = WritePendingStatements(statements);
+    if (result == WriteResult::Written && group > 0) {
+        try {
+            WroteChangesToSharedProject(group, kind == QLatin1String("Project"));
+        } catch (const std::exception& e) {
+            Debug::Warning(QStringLiteral("DravikBase could not name the team of a deletion"), 3, &e);
+        }
+    }
+    return result;
 }
 
 DravikBase::WriteResult DravikBase::WritePendingStatements(
@@ -404,12 +437,22 @@ void DravikBase::FlushAllQueuesAndClose() {
     // also when the account signed out since (its changes wait in its
     // database for its next sign-in). Kept, not taken, so that a quit
     // cancelled later still tells them this run (a mate named twice is told
-    // once).
+    // once). So do the mates a cycle queued to be told when the quit's own
+    // team-write tick, which tells nobody while signed out or beside a
+    // running cycle, could not tell them: those of the cycle a sign-out
+    // owed, which runs signed out.
     const auto keepTeamMatesOwed = [this] {
         if (mCurrentUserName.isEmpty())
             return;
-        const QJsonArray entries = TeamMatesOwed::Entries(
-            EmployeesToNotify(), ChangeWatcher ? ChangeWatcher->EmployeeIDsOfUnsentChanges() : std::vector<int64_t>());
+        std::vector<int64_t> more;
+        if (ChangeWatcher) {
+            more = ChangeWatcher->EmployeeIDsOfUnsentChanges();
+            if (!isLoggedIn() || SyncInProgress) {
+                const std::vector<int64_t> untold = ChangeWatcher->EmployeeIDsToWrite();
+                more.insert(more.end(), untold.begin(), untold.end());
+            }
+        }
+        const QJsonArray entries = TeamMatesOwed::Entries(EmployeesToNotify(), more);
         if (!entries.isEmpty() && !keepEntries(mCurrentUserName, entries))
             Debug::Warning(QStringLiteral("DravikBase.FlushAllQueuesAndClose could not keep the team mates to tell"),
                            4);
@@ -603,7 +646,7 @@ bool DravikBase::WritePendingRecords(const QString& userName, bool fromTheStores
                         uid);
                 continue;
             }
-            result = WritePendingStatements(statements);
+            result = DeleteRowAndTellItsTeam(kind, uid, statements);
         } else {
             result = WriteRecord(record);
         }
@@ -770,7 +813,8 @@ bool DravikBase::WriteDeletionsNotInTheDatabase() {
             if (kind == QLatin1String("Session") && app->SessionKeeper)
                 tombstone = app->SessionKeeper->GetDeletedSession(guid);
             const WriteResult result =
-                tombstone ? WriteRecord(tombstone) : WritePendingStatements(deletionStatements(kind, guid));
+                tombstone ? WriteRecord(tombstone)
+                          : DeleteRowAndTellItsTeam(kind, guid, deletionStatements(kind, guid));
             if (result == WriteResult::Failed) {
                 allWritten = false;
                 continue;

@@ -644,6 +644,25 @@ DravikBase::WriteResult DravikBase::WriteRecord(const std::shared_ptr<SyncableDa
                         const int64_t group = session->myProject() ? session->myProject()->Group_id() : 0;
                         if (!failed.error && leftGroup > 0 && leftGroup != group)
                             WroteChangesToSharedProject(leftGroup, false);
+                    } else if (!row->OriginalObject && !failed.error) {
+                        // A row kept when its session could not be written
+                        // (a sign-out or a quit), written with no session
+                        // behind it: its team is told as for the session,
+                        // by the sharing group of the project it names.
+                        const bool timing = !pub.value(QStringLiteral("timer_start")).isNull() &&
+                                            !pub.value(QStringLiteral("paused")).toBool();
+                        if (timing) {
+                            Debug::Msg(QStringLiteral("Cancelled uploading to team AWS because "
+                                                      "active session is timing"));
+                        } else {
+                            const DBResult group = DB.exec(
+                                QStringLiteral("SELECT zgroup_id FROM project WHERE guid = ? LIMIT 1"),
+                                {SQLiteValue::ofText(pub.value(QStringLiteral("project_guid")).toString())});
+                            if (group.ok() && !group.rows.empty())
+                                WroteChangesToSharedProject(group.firstInteger(), false);
+                            if (!failed.error && leftGroup > 0 && leftGroup != group.firstInteger())
+                                WroteChangesToSharedProject(leftGroup, false);
+                        }
                     }
                 } else if (kindIs("Project")) {
                     auto project = std::dynamic_pointer_cast<Project>(row->OriginalObject);
@@ -653,6 +672,11 @@ DravikBase::WriteResult DravikBase::WriteRecord(const std::shared_ptr<SyncableDa
                             ok(WriteToLocalDB_ProjectAvailableClient(project, project->Client()));
                         if (!failed.error)
                             WroteChangesToSharedProject(project->Group_id(), true);
+                    } else if (!row->OriginalObject && !failed.error) {
+                        // A kept project row: everyone in its group is told,
+                        // as for the project. (Its link rows were kept as
+                        // entries of their own.)
+                        WroteChangesToSharedProject(pub.value(QStringLiteral("zgroup_id")).toLongLong(), true);
                     }
                 } else if (kindIs("Category") && syncRequired) {
                     WroteChangesToSharedCategory(guid);
