@@ -196,6 +196,52 @@ TEST_F(AwayAroundTheTimer, AStartAfterAKillAsksAgainOnlyTheQuestionLeftOpen) {
     EXPECT_EQ(s2->GetTimeUnrounded(), 65 * kMin);
 }
 
+// c08b: the answer noted for one absence is not carried to the next: the
+// first timer answered while the second's question stays open, then the
+// second answered; a new absence of 20 minutes asks both, and after a kill
+// the next start asks both again.
+TEST_F(AwayAroundTheTimer, AnAnswerNotedForOneAbsenceIsNotCarriedToTheNext) {
+    auto support = project(QStringLiteral("Support"));
+    auto s = timing(web, 0);
+    auto t = timing(support, 0);
+    work(60 * kMin);
+    absence(double(40 * kMin));
+    ASSERT_EQ(awayWindows().size(), 2);
+    windowOf(s)->OK_Action();
+    deliver();
+    ASSERT_NE(windowOf(t), nullptr);
+    windowOf(t)->OK_Action();
+    deliver();
+    ASSERT_TRUE(awayWindows().isEmpty());
+    work(10 * kMin);
+    absence(double(20 * kMin));
+    ASSERT_EQ(awayWindows().size(), 2);
+    const QString su = s->UID, tu = t->UID;
+    s.reset();
+    t.reset();
+    ASSERT_TRUE(app->FileKeeper->Journal()->WriteNow());
+    for (Away_win* w : awayWindows())
+        w->Closed = true;  // killed: no close handling
+    deleteAwayWindows();
+    startNewShell();
+    app->Prefs->Read();
+    app->Prefs->FilePath = FolderItem(dataPath());
+    reinstallKeeper();
+    dialogs.answers = {UserDialogs::Answer::Action, UserDialogs::Answer::Action};  // both time on
+    ASSERT_TRUE(File::OpenThisDocument(FolderItem(dataPath())));
+    auto s2 = app->SessionKeeper->GetSession(su);
+    auto t2 = app->SessionKeeper->GetSession(tu);
+    ASSERT_TRUE(s2 && t2);
+    for (const auto& session : {s2, t2}) {
+        Away_win* w = windowOf(session);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->myMinutes, 20);
+        w->OK_Action();
+        deliver();
+        EXPECT_EQ(session->GetTimeUnrounded(), 70 * kMin);
+    }
+}
+
 // c11: the moment a window asks about is on disk as it opens: the
 // preferences file read back holds it before anything is saved.
 TEST_F(AwayAroundTheTimer, TheMomentAskedAboutIsOnDiskAsTheWindowOpens) {
