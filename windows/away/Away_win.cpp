@@ -311,15 +311,20 @@ void Away_win::UpdateText() {
         // during the absence leaves fewer of its minutes in it.
         const double held = double(std::max<int64_t>(0, m_session->GetTimeUnrounded()));
         double away = AwaySeconds();
-        // Since the window showed, the count goes on only as the timer ran:
-        // a pause and a resume meanwhile (both before the window heard of
-        // either) leave a gap the timer never had, and taking it would take
-        // work done before the user left. A timer that holds less than it
-        // did then (a cut elsewhere) is held to what it holds below.
-        const double untilShown = std::max(0.0, secondsBetween(DateWentIdle, m_dateWindowShown));
-        const double ranSinceShown = held - double(m_heldAtShow);
-        if (ranSinceShown >= 0 && untilShown + ranSinceShown < away)
-            away = untilShown + ranSinceShown;
+        // A timer whose run began again since the window showed (a pause
+        // and a resume meanwhile, both before the window heard of either)
+        // has a gap it never had: since the showing the count goes on only
+        // as the timer ran, as taking the gap would take work done before
+        // the user left. A timer that holds less than it did then (a cut
+        // elsewhere) is held to what it holds below; one that ran on
+        // throughout counts on by the time that passed.
+        if (m_session->ActiveTimerStartTime &&
+            secondsBetween(m_dateWindowShown, *m_session->ActiveTimerStartTime) > 0) {
+            const double untilShown = std::max(0.0, secondsBetween(DateWentIdle, m_dateWindowShown));
+            const double ranSinceShown = held - double(m_heldAtShow);
+            if (ranSinceShown >= 0 && untilShown + ranSinceShown < away)
+                away = untilShown + ranSinceShown;
+        }
         if (held < away) {
             away = held;
             const Date now = Date::now();
