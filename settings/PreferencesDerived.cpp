@@ -312,9 +312,13 @@ void Preferences_o::SetDateWentIdle(const std::optional<Date>& moment) {
     if (!moment) {
         DateWentIdleInSecondsSince1904 = 0;
         DateWentIdleGMTSecondsSince1904 = 0;
+        DateWentIdleAnswered.clear();
         return;
     }
-    DateWentIdleGMTSecondsSince1904 =
-        static_cast<int64_t>(std::floor(moment->UnixSeconds())) + Date::kSecondsFrom1904To1970;
+    const int64_t gmt = static_cast<int64_t>(std::floor(moment->UnixSeconds())) + Date::kSecondsFrom1904To1970;
+    // The answers noted are those of this absence alone.
+    if (gmt != DateWentIdleGMTSecondsSince1904.load())
+        DateWentIdleAnswered.clear();
+    DateWentIdleGMTSecondsSince1904 = gmt;
     DateWentIdleInSecondsSince1904 = static_cast<int64_t>(moment->TotalSeconds());
 }

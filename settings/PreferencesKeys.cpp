@@ -184,6 +184,7 @@ std::vector<Row> makeWrittenRows() {
         {"MsgDidNotImportRecurringCalendarEvent", &P::MsgDidNotImportRecurringCalendarEvent},
         {"DateWentIdleInSecondsSince1904", &P::DateWentIdleInSecondsSince1904, Rule::Plain, kSince1904},
         {"DateWentIdleGMTSecondsSince1904", &P::DateWentIdleGMTSecondsSince1904, Rule::WrittenWhenSet, kSince1904},
+        {"DateWentIdleAnswered", &P::DateWentIdleAnswered, Rule::WrittenWhenSet},
         {"LaunchCount", &P::LaunchCount, Rule::LaunchCount},
         {"MacMenuLetTextSize", &P::MacMenuLetTextSize, Rule::Plain, kCount},
         {"DeviceSyncDocumentSizeCap", &P::DeviceSyncDocumentSizeCap, Rule::DeviceSyncDocumentSizeCap},

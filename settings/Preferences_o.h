@@ -249,6 +249,10 @@ public:
     // file came from an older version). Set and read through DateWentIdle.
     std::atomic<int64_t> DateWentIdleInSecondsSince1904{0};
     std::atomic<int64_t> DateWentIdleGMTSecondsSince1904{0};
+    // The timers (their UIDs, blank-separated) whose question about that
+    // absence was answered while another timer's stayed open: a start asks
+    // it again of the others only. Emptied whenever the moment changes.
+    QString DateWentIdleAnswered;
     std::shared_ptr<Category> DefaultCat;
     QString DefaultCatName;
     std::shared_ptr<Project> DefaultProject;

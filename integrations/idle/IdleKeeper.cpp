@@ -121,6 +121,13 @@ void IdleKeeper::DisplayAwayWindows(const Date& wentIdle, bool askedBefore) {
             }
             if (found)
                 continue;
+            // A question a start asks again was the last run's: a timer whose
+            // own window was answered there while another timer's stayed open
+            // has had its answer, and asking it again would offer the minutes
+            // taken already and the work done since for a second cut.
+            if (askedBefore &&
+                app->Prefs->DateWentIdleAnswered.split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(session->UID))
+                continue;
             if (!MakeAwayWindow)
                 continue;
             // Each window gets its own copy: a window that moves its start to
@@ -152,6 +159,7 @@ void IdleKeeper::EraseAll() {
 void IdleKeeper::WindowWasClosed(AwayWindowHandle* window) {
     for (qsizetype i = 0; i < mAwayWindows.size(); ++i) {
         if (mAwayWindows[i].window == window) {
+            const auto session = window->mySession();
             mAwayWindows.removeAt(i);
             // The stored moment is the question of every window still open:
             // cleared with one of them answered, the next start would count
@@ -162,6 +170,20 @@ void IdleKeeper::WindowWasClosed(AwayWindowHandle* window) {
             // for the next open to ask again.
             if (!File::FileLoaded)
                 return;
+            // Answered while others stay open: the moment stays for them, and
+            // this timer is noted as answered (on disk at once, for a kill),
+            // so that a start asks it again of the others only.
+            if (App* app = App::instance(); app && app->Prefs && !mAwayWindows.isEmpty() &&
+                                            app->Prefs->DateWentIdle() && session) {
+                QStringList answered =
+                    app->Prefs->DateWentIdleAnswered.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                if (!answered.contains(session->UID)) {
+                    answered << session->UID;
+                    app->Prefs->DateWentIdleAnswered = answered.join(QLatin1Char(' '));
+                    app->Prefs->Write();
+                }
+                return;
+            }
             // Spent, it is written at once too: a run killed after the answer
             // must not offer the hours since as time away at the next start.
             if (App* app = App::instance(); app && app->Prefs && mAwayWindows.isEmpty() &&

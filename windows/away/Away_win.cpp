@@ -105,6 +105,7 @@ Away_win::Away_win(const Date& wentIdle, const std::shared_ptr<Session>& session
     const auto awaySeconds = static_cast<int64_t>(std::floor(secondsBetween(start, m_dateWindowShown)));
     if (session) {
         const int64_t timed = session->GetTimeUnrounded();
+        m_heldAtShow = timed;
         if (timed < awaySeconds) {
             Debug::Warning(QStringLiteral("Away window thought we were idle for ") + QString::number(awaySeconds) +
                                QStringLiteral(" but session only has ") + QString::number(timed),
@@ -310,6 +311,20 @@ void Away_win::UpdateText() {
         // during the absence leaves fewer of its minutes in it.
         const double held = double(std::max<int64_t>(0, m_session->GetTimeUnrounded()));
         double away = AwaySeconds();
+        // A timer whose run began again since the window showed (a pause
+        // and a resume meanwhile, both before the window heard of either)
+        // has a gap it never had: since the showing the count goes on only
+        // as the timer ran, as taking the gap would take work done before
+        // the user left. A timer that holds less than it did then (a cut
+        // elsewhere) is held to what it holds below; one that ran on
+        // throughout counts on by the time that passed.
+        if (m_session->ActiveTimerStartTime &&
+            secondsBetween(m_dateWindowShown, *m_session->ActiveTimerStartTime) > 0) {
+            const double untilShown = std::max(0.0, secondsBetween(DateWentIdle, m_dateWindowShown));
+            const double ranSinceShown = held - double(m_heldAtShow);
+            if (ranSinceShown >= 0 && untilShown + ranSinceShown < away)
+                away = untilShown + ranSinceShown;
+        }
         if (held < away) {
             away = held;
             const Date now = Date::now();
@@ -404,11 +419,12 @@ void Away_win::OK_Action() {
             close();
             return;
         }
-        // A cut or a stop that arrived since the last refresh: the minutes
-        // the timer still holds of the absence, so that neither answer takes
-        // time the timer didn't have for it. Never more than was shown.
+        // A cut, a stop or a pause and resume that arrived since the last
+        // refresh: the minutes the timer still holds of the absence, so that
+        // neither answer takes time the timer didn't have for it. Never more
+        // than was shown.
         const bool timing = m_session->IsTiming();
-        if (m_session->GetTimeUnrounded() < myMinutes * 60 || !timing) {
+        {
             const int64_t shown = myMinutes;
             UpdateText();
             myMinutes = std::min(myMinutes, shown);

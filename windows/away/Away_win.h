@@ -128,6 +128,9 @@ private:
     std::shared_ptr<BroadcastListener> m_listener;
     Date m_dateWindowShown;
     qint64 m_steadyShownMs = 0;
+    // What the timer held as the window showed: the minutes counted on
+    // since then are those the timer ran.
+    int64_t m_heldAtShow = 0;
     std::optional<Date> m_remoteClose;
     bool m_applied = false;
     QList<Placed> m_placed;

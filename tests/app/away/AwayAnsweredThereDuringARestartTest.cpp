@@ -131,6 +131,9 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerThere{"c12", 300, true, false, 3600 + 300, 3600 + 300},
         // Answered there at 13:34, while this computer still showed it.
         AnswerThere{"c12b", -60, true, false, 3600 + 660, 3600 + 660},
+        // Kept there at 13:40 (no cut): the question here closes and the
+        // timer keeps its 105 minutes.
+        AnswerThere{"c09k", 300, false, false, 6300, 6300},
         // A question there about an earlier absence, closed at 12:50 before
         // this one began: the question here stays, and Subtract takes its 45
         // minutes off the 105.
