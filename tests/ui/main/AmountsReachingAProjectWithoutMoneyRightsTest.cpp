@@ -43,8 +43,8 @@ protected:
                 ++n;
         return n;
     }
-    void openActive() {
-        ASSERT_NO_FATAL_FAILURE(open(5));
+    void openActive(int64_t segment = 5) {
+        ASSERT_NO_FATAL_FAILURE(open(segment));
         QApplication::setActiveWindow(window);
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     }
@@ -187,6 +187,28 @@ TEST_F(AmountsWithoutMoneyRights, c09_AnExpenseMovedByTheProjectMenuIsRefused) {
     EXPECT_EQ(dialogs.asked, QStringList{MainWindow::ExpensePermissionMessage()});
 }
 
+// c09: the member's own $18.00 expense in Design, shown in the editing
+// area and given to Build by the project menu, then Done: Build's money is
+// not the member's to bill, so the expense stays in Design as it was.
+TEST_F(AmountsWithoutMoneyRights, c09_AStoredExpenseGivenToAProjectWithoutTheRightStays) {
+    build->AllowedToSeeMoney = false;
+    auto spent = expense(design, 16, 18);
+    flush();
+    ASSERT_NO_FATAL_FAILURE(openActive());
+    window->SetCurrentSession(spent);
+    settle();
+    window->MainProjectsMenu()->Choose(QStringLiteral("Build"));
+    settle();
+    window->bDone_ButtonPushed();
+    settle();
+    flush();
+    EXPECT_TRUE(billed(build).empty()) << billed(build).size() << " amount(s) billed to Build";
+    EXPECT_EQ(billed(design), std::vector<int64_t>{Currency::fromUnits(18).raw()});
+    EXPECT_EQ(spent->myProject(), design);
+    ASSERT_TRUE(waitUntil([&] { return !dialogs.asked.isEmpty(); }, 2000));
+    EXPECT_EQ(dialogs.asked.value(0), MainWindow::ExpensePermissionMessage());
+}
+
 // c07, c08: the session list's Duplicate and Paste of an $18.00 expense in
 // a project whose money the member may not see: no second expense, and the
 // permission message says why. With the right, the copy bills $18.00 again.
@@ -209,14 +231,19 @@ const CopyRow kCopyRows[] = {
 
 TEST_P(CopiedExpense, BillsNothingMore) {
     const CopyRow& row = GetParam();
-    clock->setNow(QDateTime(QDate(2026, 12, 20), QTime(12, 0), Qt::LocalTime).toMSecsSinceEpoch());
-    auto spent = expense(design, 14, 18);
+    auto spent = expense(design, 16, 18);
     design->AllowedToSeeMoney = row.allowed;
     flush();
-    ASSERT_NO_FATAL_FAILURE(openActive());
+    ASSERT_NO_FATAL_FAILURE(openActive(1));
     settle();
-    list()->SelectRow(spent);
-    settle();
+    const auto listed = list()->GetActiveSessions();
+    ASSERT_NE(std::find(listed.begin(), listed.end(), spent), listed.end()) << described();
+    list()->clearSelection();
+    for (int i = 0; i < list()->ListCount(); ++i)
+        if (list()->GetSession(i) == spent)
+            list()->selectionModel()->select(list()->model()->index(i, 0),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_EQ(list()->SelectedRowCount(), 1) << described();
     if (row.how == Copying::Duplicate) {
         window->EditDuplicateSession_Action();
     } else {
