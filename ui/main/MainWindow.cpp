@@ -529,6 +529,18 @@ void MainWindow::SetCurrentProject(const std::shared_ptr<Project>& project) {
         if (mCurrentSession && (mCurrentSession->IsTiming() || mCurrentSession->IsPaused()) &&
             mCurrentSession->myProject() != project && MainProjectsMenu()->SelectedProject() != project)
             return;
+        // A stored expense given by the menu to a project whose money the
+        // member may not see would be billed there by the move alone: it
+        // stays where it is, and the menu shows its project again. A typed
+        // entry is judged at Done.
+        if (mCurrentSession && !mCurrentSession->Deleted() && !mCurrentSession->Invisible() &&
+            mCurrentSession->myProject() != project && !project->AllowedToSeeMoney &&
+            (mCurrentSession->IsExpense() || mCurrentSession->ExpenseAmount().raw() != 0)) {
+            ModuleMsgBoxThreadSafe::MsgBoxThreadSafe(ExpensePermissionMessage());
+            if (const auto own = mCurrentSession->myProject())
+                MainProjectsMenu()->SetCurrent(own);
+            return;
+        }
         CurrentProject = project;
         if (mCurrentSession && mCurrentSession->Deleted())
             CreateEmptySession();
