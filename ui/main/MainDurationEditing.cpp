@@ -301,12 +301,19 @@ void MainDurationEditing::focusOutEvent(QFocusEvent* e) {
         // Typed into and left as the session gave it: nothing to write. The
         // session may hold another length or amount by now (a sync, another
         // window, a timer running on), and that stands.
-        if (Dirty && text() == mShownText)
-            Dirty = false;
-        if (Dirty)
-            UpdateSession();
+        WriteTyped();
     });
     HasFocus = false;
+}
+
+void MainDurationEditing::WriteTyped() {
+    if (Dirty && text() == mShownText)
+        Dirty = false;
+    if (!Dirty)
+        return;
+    UpdateSession();
+    Dirty = false;
+    mShownText = text();
 }
 
 void MainDurationEditing::ShowControl(QWidget* display) {

@@ -34,6 +34,10 @@ public:
     bool IsShowingExpense() const;
     void AdjustDuration(int64_t seconds);
     void UpdateSession();
+    // What the user typed and has not left yet goes into the session now,
+    // as leaving the field would write it (and leaving it later writes it
+    // no second time): a commit then decides on what the field shows.
+    void WriteTyped();
     // The key-down handling by character code (KeyCodes); true: consumed.
     bool KeyDown(int key, Qt::KeyboardModifiers modifiers);
     // Takes the display's place: cancels a pending hide, logs "Showing

@@ -529,6 +529,18 @@ void MainWindow::SetCurrentProject(const std::shared_ptr<Project>& project) {
         if (mCurrentSession && (mCurrentSession->IsTiming() || mCurrentSession->IsPaused()) &&
             mCurrentSession->myProject() != project && MainProjectsMenu()->SelectedProject() != project)
             return;
+        // A stored expense given by the menu to a project whose money the
+        // member may not see would be billed there by the move alone: it
+        // stays where it is, and the menu shows its project again. A typed
+        // entry is judged at Done.
+        if (mCurrentSession && !mCurrentSession->Deleted() && !mCurrentSession->Invisible() &&
+            mCurrentSession->myProject() != project && !project->AllowedToSeeMoney &&
+            (mCurrentSession->IsExpense() || mCurrentSession->ExpenseAmount().raw() != 0)) {
+            ModuleMsgBoxThreadSafe::MsgBoxThreadSafe(ExpensePermissionMessage());
+            if (const auto own = mCurrentSession->myProject())
+                MainProjectsMenu()->SetCurrent(own);
+            return;
+        }
         CurrentProject = project;
         if (mCurrentSession && mCurrentSession->Deleted())
             CreateEmptySession();
@@ -878,8 +890,18 @@ QString MainWindow::ExpensePermissionMessage() {
     return QStringLiteral("Sorry. The project owner has not given you permission to create an expense.");
 }
 
+void MainWindow::writeTypedAmount() {
+    // A duration or amount still in the field is part of the entry: an
+    // amount typed into the add area for a session makes it an expense,
+    // and the commit must judge it as one before anything is saved.
+    auto* editor = ControlAs<MainDurationEditing>(QStringLiteral("tfDurationEditing"));
+    if (editor && mCurrentSession && editor->TheSession == mCurrentSession)
+        editor->WriteTyped();
+}
+
 void MainWindow::AddSessionFromUI() {
     followMergedProject(*this);
+    writeTypedAmount();
     const auto session = mCurrentSession;
     // Nothing is added and nothing typed is dropped: the entry stays in the
     // area until the user has chosen a project for it.
@@ -906,6 +928,7 @@ void MainWindow::AddSessionFromUI() {
 void MainWindow::AddAnother() {
     logged("MainWindow.AddAnother", 3, [&] {
         followMergedProject(*this);
+        writeTypedAmount();
         // A refused entry stays as it is: no next entry opens beside it.
         if (typedEntryLostItsProject(mCurrentSession, mUIState.data()) || expenseRefused(mCurrentSession, mUIState)) {
             AddSessionFromUI();

@@ -360,6 +360,8 @@ private:
     // The next entry goes on beside the list as it stands: what the list
     // shows now counts as already chosen for it.
     void takeNarrowingsAsChosen();
+    // Writes what is typed in the duration field into the current session.
+    void writeTypedAmount();
 
     // What the list showed when it last chose for the entry: the entry's
     // session, the records shown, and what the user chose that makes them

@@ -8,6 +8,7 @@
 #include "core/App.h"
 #include "core/bus/Broadcaster.h"
 #include "core/diagnostics/Debug.h"
+#include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "model/employee/cEmployee.h"
@@ -37,6 +38,22 @@
 // File > Open of another data file between the Copy (or the Cut) and the
 // Paste empties the stores the UIDs point into, and a cut session then
 // lives nowhere but on the clipboard.
+namespace {
+
+// An expense may go only into a project whose money the member may see:
+// the project's owner gave no right to bill there, as the "Add An Expense"
+// window and the main window's add area refuse a new one.
+bool expenseRefusedIn(const std::shared_ptr<Project>& into, bool expense) {
+    return into && expense && !into->AllowedToSeeMoney;
+}
+
+bool isExpense(const Session& s) { return s.IsExpense() || s.ExpenseAmount().raw() != 0; }
+
+const QString kExpensePermission =
+    QStringLiteral("Sorry. The project owner has not given you permission to create an expense.");
+
+}  // namespace
+
 struct SessionBox_o::CarriedSession {
     Date start;
     int64_t duration = 0;
@@ -265,6 +282,7 @@ void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool ski
             throw NilObjectException(QStringLiteral("no session store"));
         bool someNotShown = false;
         bool homeless = false;  // a session whose project or member is gone was left as it was
+        bool refused = false;   // an expense for a project whose money the member may not see
         const auto thisFile = openFile();
         for (const QString& uid : items) {
             if (uid.isEmpty() || uid == QLatin1String(" ")) {
@@ -311,6 +329,10 @@ void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool ski
                     homeless = true;
                     continue;
                 }
+                if (expenseRefusedIn(into, carriedHere->expense || carriedHere->money.raw() != 0)) {
+                    refused = true;
+                    continue;
+                }
                 added = makeAgain(*carriedHere, into);
                 if (!added) {
                     Debug::Msg(QStringLiteral("Failed to move an object"));
@@ -321,6 +343,12 @@ void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool ski
                 if (!into) {
                     Debug::Msg(QStringLiteral("Sessionbox.Addsession: the project of a session is gone"));
                     homeless = true;
+                    continue;
+                }
+                // A copy is a new expense; a cut one brought back moves, and
+                // only a move into another project bills there anew.
+                if (expenseRefusedIn(into, isExpense(*s)) && (!wasCut || into != s->myProject())) {
+                    refused = true;
                     continue;
                 }
                 if (wasCut) {
@@ -339,12 +367,20 @@ void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool ski
                     }
                 }
             } else if (s->Deleted()) {
+                if (target && target != s->myProject() && expenseRefusedIn(target, isExpense(*s))) {
+                    refused = true;
+                    continue;
+                }
                 if (!bringBack(s, target)) {
                     homeless = true;
                     continue;
                 }
                 added = s;
             } else {
+                if (target && target != s->myProject() && expenseRefusedIn(target, isExpense(*s))) {
+                    refused = true;
+                    continue;
+                }
                 if (target)
                     s->SetProject(target, false);
                 added = s;
@@ -359,6 +395,8 @@ void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool ski
         }
         if (homeless)
             UserDialogs::instance().Beep();
+        if (refused)
+            ModuleMsgBoxThreadSafe::MsgBoxThreadSafe(kExpensePermission);
         if (someNotShown)
             SessionBoxMessages::Tell(
                 QStringLiteral("Session(s) added but not shown.\n\nOne or more of the sessions you added are not "
