@@ -13,6 +13,8 @@
 #include "windows/projectwin/ProjectWin.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 
 namespace {
@@ -236,5 +238,83 @@ TEST_F(MenuOfferedElsewhere, TheOneWindowsTimerChangedWhileItsMenuWasOpen) {
         EXPECT_EQ(timing(), r.timingAfter);
         EXPECT_EQ(main->Paused(), r.pausedAfter);
         stopAll();
+    }
+}
+
+// c04: the menu opened over the main window on Design of one file ("Start
+// Design", "Edit Design..."); while it was open that file was closed and
+// another opened, with a Design of its own that the window now shows. The
+// choice neither times the other file's Design nor opens its editor: the
+// item named a project of the file closed.
+TEST_F(MenuOfferedElsewhere, AnOfferOutlivesNoFileSwap) {
+    // The other file: the default records and a Design made on its own.
+    const QString other = QFileInfo(dataPath()).dir().filePath(QStringLiteral("Other.bwd"));
+    ASSERT_TRUE(File::SaveFile());
+    File::CloseWithoutSaving(false);
+    deliver();
+    app->ProjectKeeper->AddNewProject(std::make_shared<Project>(QStringLiteral("Design"), QString()), true, false);
+    app->CreateDefaultData();
+    app->AfterDataCreated();
+    app->Prefs->FilePath = FolderItem(other);
+    ASSERT_TRUE(File::SaveFile());
+    const QString otherDesignUID = named(QStringLiteral("Design"))->UID();
+    File::CloseWithoutSaving(false);
+    deliver();
+    app->Event_OpenDocument(FolderItem(dataPath()));
+    ASSERT_TRUE(File::FileLoaded);
+    deliver();
+
+    struct Row {
+        const char* id;
+        const char* item;
+    };
+    const Row rows[] = {
+        {"c04 Start", "EditStartPause"},
+        {"c04 Edit Design...", "EditEditCurrentProject"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.id);
+        ASSERT_NO_FATAL_FAILURE(reopen());
+        auto design = named(QStringLiteral("Design"));
+        ASSERT_TRUE(design);
+        ASSERT_NE(design->UID(), otherDesignUID);
+        ASSERT_NO_FATAL_FAILURE(frontAndFocused(main, list));
+        main->SetCurrentProject(design);
+        deliver();
+        bar->EnableMenuItems();
+        QAction* item = bar->Lookup(QString::fromLatin1(r.item));
+        ASSERT_TRUE(item && item->isEnabled());
+        ASSERT_TRUE(shownText(item).contains(QStringLiteral(" Design"))) << text(shownText(item));
+
+        ASSERT_TRUE(File::SaveFile());
+        File::CloseWithoutSaving(false);
+        deliver();
+        app->Event_OpenDocument(FolderItem(other));
+        ASSERT_TRUE(File::FileLoaded);
+        deliver();
+        main = app->GetTopWindow();
+        ASSERT_NE(main, nullptr);
+        list = main->SessionBox();
+        auto otherDesign = named(QStringLiteral("Design"));
+        ASSERT_TRUE(otherDesign);
+        ASSERT_EQ(otherDesign->UID(), otherDesignUID);
+        main->SetCurrentProject(otherDesign);
+        deliver();
+        ASSERT_NO_FATAL_FAILURE(frontAndFocused(main, list));
+
+        watchEditors();
+        item->trigger();
+        deliver();
+        WindowMakers::Register(WindowMakers::kNewProjectDialog, editorMaker);
+        EXPECT_EQ(timing(), QStringList());
+        EXPECT_EQ(editors, QStringList());
+        stopAll();
+        ASSERT_TRUE(File::SaveFile());
+        File::CloseWithoutSaving(false);
+        deliver();
+        app->Prefs->FilePath = FolderItem(dataPath());
+        app->Event_OpenDocument(FolderItem(dataPath()));
+        ASSERT_TRUE(File::FileLoaded);
+        deliver();
     }
 }
