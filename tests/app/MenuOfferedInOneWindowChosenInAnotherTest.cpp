@@ -10,11 +10,13 @@
 #include "tests/support/TopLevelWindows.h"
 
 #include "core/WindowMakers.h"
+#include "core/bus/CallLater.h"
 #include "windows/projectwin/ProjectWin.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
 #include <QPointer>
 
 namespace {
@@ -316,5 +318,64 @@ TEST_F(MenuOfferedElsewhere, AnOfferOutlivesNoFileSwap) {
         app->Event_OpenDocument(FolderItem(dataPath()));
         ASSERT_TRUE(File::FileLoaded);
         deliver();
+    }
+}
+
+// c08, c09, c10: Design a favourite, its entry in the QuickStart menu of the
+// bar, the main window on Design. Chosen after the menu's enabling (the menu
+// opened) or with no enabling at all since the entries were made, it times
+// Design once. Chosen while Design already times (started elsewhere after
+// the menu was made), it leaves that timer running as it was: the same
+// session, no second one.
+TEST_F(MenuOfferedElsewhere, AQuickStartEntryTimesItsProjectOnce) {
+    struct Row {
+        const char* id;
+        bool enablingFirst;
+        bool alreadyTiming;
+    };
+    const Row rows[] = {
+        {"c08 after the menu's enabling", true, false},
+        {"c09 with no enabling since the entries were made", false, false},
+        {"c10 while Design already times", true, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.id);
+        ASSERT_NO_FATAL_FAILURE(reopen());
+        for (const auto& p : app->ProjectKeeper->GetAllProjects())
+            p->SetMenuFavorite(false);
+        auto design = named(QStringLiteral("Design"));
+        ASSERT_TRUE(design);
+        design->SetMenuFavorite(true);
+        deliver();
+        app->BuildQuickStartMenu();
+        ASSERT_NO_FATAL_FAILURE(frontAndFocused(main, list));
+        main->SetCurrentProject(design);
+        deliver();
+        QMenu* quickStart = bar->MenuNamed(QStringLiteral("QuickStartMenu"));
+        ASSERT_NE(quickStart, nullptr);
+        QAction* entry = nullptr;
+        for (QAction* a : quickStart->actions().mid(4))
+            if (!a->isSeparator() && shownText(a) == QLatin1String("Design"))
+                entry = a;
+        ASSERT_NE(entry, nullptr);
+        if (r.enablingFirst)
+            bar->EnableMenuItems();
+        std::shared_ptr<Session> running;
+        if (r.alreadyTiming) {
+            main->StartTiming(design);
+            deliver();
+            running = design->GetTimingSession();
+            ASSERT_TRUE(running);
+        }
+        const QPointer<QAction> held = entry;
+        ASSERT_TRUE(held && held->isEnabled());
+
+        held->trigger();
+        ASSERT_TRUE(waitUntil([&] { return CallLater::WaitingCount() == 0; }));
+        deliver();
+        EXPECT_EQ(timing(), QStringList{QStringLiteral("Design")});
+        if (running)
+            EXPECT_EQ(design->GetTimingSession(), running);
+        stopAll();
     }
 }
