@@ -35,6 +35,12 @@ inline bool Names(const QVariant& held, const std::shared_ptr<typename Ref::elem
     const auto named = held.value<Ref>().lock();
     return named && named == record;
 }
+
+// The window whose enabling step named the item, or null when none did (or
+// the last one to run named nothing).
+inline QObject* NamedBy(const QAction* item, const char* key) {
+    return item->property(key).value<QObject*>();
+}
 }  // namespace detail
 
 inline constexpr char kOfferedBy[] = "bwStartPauseOfferedBy";
@@ -56,14 +62,22 @@ inline void Forget(QAction* item) {
         item->setProperty(kOfferedBy, QVariant());
 }
 
-// True when the item, named by this window, offered what the timer already
-// is (a pause of a timer no longer running, a start of one already running)
-// or named another project than the one the window now shows: the choice is
-// then done by doing nothing. The offer is used once.
+// True when the item offered what the timer already is (a pause of a timer
+// no longer running, a start of one already running), named another project
+// than the one the window now shows, or was named by another window (the
+// menu opened over that one, and this one came to the front before the
+// choice): the choice is then done by doing nothing. The offer is used once.
 inline bool AlreadyAsOffered(QAction* item, const QObject* window, bool runningUnpaused,
                              const std::shared_ptr<Project>& project) {
-    if (!item || item->property(kOfferedBy).value<QObject*>() != window)
+    if (!item)
         return false;
+    const QObject* namedBy = detail::NamedBy(item, kOfferedBy);
+    if (!namedBy)
+        return false;
+    if (namedBy != window) {
+        Forget(item);
+        return true;
+    }
     const bool pause = item->property(kOffersPause).toBool();
     const bool sameProject = detail::Names<detail::ProjectRef>(item->property(kOfferedProject), project);
     Forget(item);
@@ -93,12 +107,19 @@ inline void ForgetStop(QAction* item) {
         item->setProperty(kStopOfferedBy, QVariant());
 }
 
-// True when the item, named by this window, named neither the window's
-// project nor its timer now. The offer is used once.
+// True when the item named neither the window's project nor its timer now,
+// or was named by another window. The offer is used once.
 inline bool StopNamedAnother(QAction* item, const QObject* window, const std::shared_ptr<Project>& project,
                              const std::shared_ptr<Session>& session) {
-    if (!item || item->property(kStopOfferedBy).value<QObject*>() != window)
+    if (!item)
         return false;
+    const QObject* namedBy = detail::NamedBy(item, kStopOfferedBy);
+    if (!namedBy)
+        return false;
+    if (namedBy != window) {
+        ForgetStop(item);
+        return true;
+    }
     const bool sameProject = detail::Names<detail::ProjectRef>(item->property(kStopOfferedProject), project);
     const bool sameTimer = detail::Names<detail::SessionRef>(item->property(kStopOfferedSession), session);
     ForgetStop(item);
@@ -123,11 +144,18 @@ inline void ForgetEdit(QAction* item) {
         item->setProperty(kEditOfferedBy, QVariant());
 }
 
-// True when the item, named by this window, named another project than the
-// one the window now shows. The offer is used once.
+// True when the item named another project than the one the window now
+// shows, or was named by another window. The offer is used once.
 inline bool EditNamedAnother(QAction* item, const QObject* window, const std::shared_ptr<Project>& project) {
-    if (!item || item->property(kEditOfferedBy).value<QObject*>() != window)
+    if (!item)
         return false;
+    const QObject* namedBy = detail::NamedBy(item, kEditOfferedBy);
+    if (!namedBy)
+        return false;
+    if (namedBy != window) {
+        ForgetEdit(item);
+        return true;
+    }
     const bool sameProject = detail::Names<detail::ProjectRef>(item->property(kEditOfferedProject), project);
     ForgetEdit(item);
     return !sameProject;

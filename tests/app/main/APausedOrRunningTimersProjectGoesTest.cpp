@@ -120,6 +120,9 @@ TEST_F(APausedOrRunningTimersProjectGoes, ResumeAndStopAfterTheProjectWent) {
         ASSERT_NO_FATAL_FAILURE(timerFrom("2026-06-10 10:00:00 +02:00", "2026-06-10 10:10:00 +02:00", timer));
         deliver();
         if (r.paused) {
+            // Chosen from the Edit menu, whose opening names the item for
+            // this window first.
+            w->EnableMenuItems();
             ASSERT_TRUE(w->EditStartPause_Action());
             deliver();
             ASSERT_TRUE(w->Paused());
