@@ -8,8 +8,10 @@
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
 #include "model/stores/ProjectKeeper_o.h"
+#include "reports/chart/Graph.h"
 #include "tests/ui/main/PopupChoices.h"
 #include "ui/main/BottomMenus.h"
+#include "ui/main/GraphAndLegend.h"
 #include "ui/main/ReportsContainer.h"
 
 namespace {
@@ -108,6 +110,111 @@ TEST_F(FilterChoiceOfARecordThatWent, AnotherWindowKeepsItsOwnChoice) {
     EXPECT_TRUE(waitUntil([&] { return secondsOf(other) == 1800; }, 2000)) << secondsOf(other);
     EXPECT_EQ(PopupChoices::face(barOf(other)->PopupAt(2)).toStdString(), "Edit");
     delete other.data();
+}
+
+// c08: the same while window updates are held (as during a sync's rows):
+// when they resume, a record merged follows its successor, face and list,
+// and one deleted outright leaves every session shown. The rows change the
+// world for the rows after them.
+TEST_F(FilterChoiceOfARecordThatWent, HeldUpdatesResumeOnWhatIsLeft) {
+    struct Row {
+        const char* id;
+        int popup;  // 0 clients, 1 projects, 2 categories
+        QString tick;
+        std::function<void()> change;
+        const char* face;
+        int64_t seconds;
+    };
+    const Row rows[] = {
+        // Review's 1:00 and Edit's 0:30.
+        {"c08a Review merged into Edit", 2, QStringLiteral("Review"),
+         [&] { ASSERT_TRUE(app->CatKeeper->DeleteCategory(review, edit)); }, "Edit", 3600 + 1800},
+        // Design's 3:00, Build's 3:30.
+        {"c08b Build merged into Design", 1, QStringLiteral("Build"),
+         [&] { app->ProjectKeeper->MergeProjects(design, build); }, "Design", 3 * 3600 + 3 * 3600 + 1800},
+        {"c08c Zeta deleted", 0, QStringLiteral("Zeta"), [&] { app->ClientKeeper->Delete(zeta); }, "All Clients", 48600},
+        {"c08d Edit deleted outright", 2, QStringLiteral("Edit"),
+         [&] { ASSERT_TRUE(app->CatKeeper->DeleteCategory(edit, nullptr)); }, "All Categories", 48600},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        open(5);
+        ccCustomPopup* popup = barOf(window)->PopupAt(row.popup);
+        PopupChoices::tick(barOf(window), popup, QStringList{row.tick});
+        ASSERT_EQ(PopupChoices::face(popup), row.tick);
+        app->Freeze = true;
+        row.change();
+        flush();
+        settle();
+        app->Unfreeze(0);
+        waitForThaw();
+        EXPECT_TRUE(showsSeconds(row.seconds)) << described();
+        EXPECT_EQ(PopupChoices::face(popup).toStdString(), row.face);
+        delete window.data();
+        clearViews();
+    }
+}
+
+// c10: the choice is saved with the window's view when it closes, and the
+// record goes before the next window opens: that window neither names it
+// nor lists nothing for it. The rows change the world for the rows after.
+TEST_F(FilterChoiceOfARecordThatWent, TheNextWindowDropsAChoiceThatWentMeanwhile) {
+    struct Row {
+        const char* id;
+        int popup;  // 0 clients, 1 projects, 2 categories
+        QString tick;
+        std::function<void()> change;
+        const char* face;
+        int64_t seconds;
+    };
+    const Row rows[] = {
+        {"c10a Review deleted outright", 2, QStringLiteral("Review"),
+         [&] { ASSERT_TRUE(app->CatKeeper->DeleteCategory(review, nullptr)); }, "All Categories", 48600},
+        {"c10b Zeta deleted", 0, QStringLiteral("Zeta"), [&] { app->ClientKeeper->Delete(zeta); }, "All Clients", 48600},
+        // Build's 3:30 go with it.
+        {"c10c Build deleted", 1, QStringLiteral("Build"), [&] { app->ProjectKeeper->Delete(build); }, "All Projects",
+         48600 - 3 * 3600 - 1800},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        open(5);
+        PopupChoices::tick(barOf(window), barOf(window)->PopupAt(row.popup), QStringList{row.tick});
+        ASSERT_EQ(PopupChoices::face(barOf(window)->PopupAt(row.popup)), row.tick);
+        window->close();
+        settle();
+        row.change();
+        waitForThaw();
+        open(5);
+        EXPECT_TRUE(showsSeconds(row.seconds)) << described();
+        EXPECT_EQ(PopupChoices::face(barOf(window)->PopupAt(row.popup)).toStdString(), row.face);
+        window->close();
+        settle();
+    }
+}
+
+// c06: the main window's pie follows the list: after its one chosen
+// category is deleted outright, the pie shares add up to what they did
+// before anything was chosen, not to the gone category's hour.
+TEST_F(FilterChoiceOfARecordThatWent, ThePieCountsWhatTheListShowsAgain) {
+    open(5);
+    Graph* pie = list()->theGraphandLegend ? list()->theGraphandLegend->TheGraph : nullptr;
+    ASSERT_NE(pie, nullptr);
+    const auto shares = [&] {
+        pie->Reload();
+        double sum = 0;
+        for (double v : pie->Values)
+            sum += v;
+        return sum;
+    };
+    ASSERT_TRUE(waitUntil([&] { return shares() > 0; }, 2000));
+    const double everything = shares();
+    PopupChoices::tick(barOf(window), barOf(window)->PopupAt(2), QStringList{QStringLiteral("Review")});
+    ASSERT_TRUE(showsSeconds(3600)) << described();
+    ASSERT_TRUE(waitUntil([&] { return shares() > 0 && shares() < everything; }, 2000)) << shares();
+    ASSERT_TRUE(app->CatKeeper->DeleteCategory(review, nullptr));
+    waitForThaw();
+    EXPECT_TRUE(showsSeconds(48600)) << described();
+    EXPECT_TRUE(waitUntil([&] { return shares() == everything; }, 2000)) << shares() << " of " << everything;
 }
 
 }  // namespace
