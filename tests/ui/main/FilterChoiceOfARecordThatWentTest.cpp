@@ -1,8 +1,9 @@
 // One record chosen in a filter-bar popup goes while no updates are held: a
 // category deleted in the manager, a client deleted in the client list, a
-// project merged, archived or deleted. The face must stop naming it and the
-// list must show what the remaining choice admits, never an empty list or a
-// list of a record the popup no longer offers.
+// project merged, archived or deleted. The face names what the choice is
+// now and the list shows what it admits: a merged record's successor, every
+// record again for one deleted, never the gone record's sessions under a
+// face that says all.
 #include "tests/ui/main/ViewWorld.h"
 
 #include "model/category/CatKeeper_o.h"
@@ -43,13 +44,8 @@ protected:
         settle();
     }
 
-    std::shared_ptr<Category> review, edit;
-};
-
-// The rows change the world for the rows after them. The world's four
-// projects hold 12:00; with Review's 1:00 on Internal and Edit's 0:30 on
-// Build the file holds 48,600 seconds.
-TEST_F(FilterChoiceOfARecordThatWent, TheFaceAndListLeaveIt) {
+    // A record ticked alone in a popup, a change, and what the face and the
+    // list then say.
     struct Row {
         const char* id;
         int popup;  // 0 clients, 1 projects, 2 categories
@@ -58,6 +54,14 @@ TEST_F(FilterChoiceOfARecordThatWent, TheFaceAndListLeaveIt) {
         const char* face;
         int64_t seconds;  // listed afterwards
     };
+
+    std::shared_ptr<Category> review, edit;
+};
+
+// The rows change the world for the rows after them. The world's four
+// projects hold 12:00; with Review's 1:00 on Internal and Edit's 0:30 on
+// Build the file holds 48,600 seconds.
+TEST_F(FilterChoiceOfARecordThatWent, TheFaceAndListLeaveIt) {
     const Row rows[] = {
         // Its sessions stay, without a category.
         {"c01 Review deleted outright in the manager", 2, QStringLiteral("Review"),
@@ -117,14 +121,6 @@ TEST_F(FilterChoiceOfARecordThatWent, AnotherWindowKeepsItsOwnChoice) {
 // and one deleted outright leaves every session shown. The rows change the
 // world for the rows after them.
 TEST_F(FilterChoiceOfARecordThatWent, HeldUpdatesResumeOnWhatIsLeft) {
-    struct Row {
-        const char* id;
-        int popup;  // 0 clients, 1 projects, 2 categories
-        QString tick;
-        std::function<void()> change;
-        const char* face;
-        int64_t seconds;
-    };
     const Row rows[] = {
         // Review's 1:00 and Edit's 0:30.
         {"c08a Review merged into Edit", 2, QStringLiteral("Review"),
@@ -159,14 +155,6 @@ TEST_F(FilterChoiceOfARecordThatWent, HeldUpdatesResumeOnWhatIsLeft) {
 // record goes before the next window opens: that window neither names it
 // nor lists nothing for it. The rows change the world for the rows after.
 TEST_F(FilterChoiceOfARecordThatWent, TheNextWindowDropsAChoiceThatWentMeanwhile) {
-    struct Row {
-        const char* id;
-        int popup;  // 0 clients, 1 projects, 2 categories
-        QString tick;
-        std::function<void()> change;
-        const char* face;
-        int64_t seconds;
-    };
     const Row rows[] = {
         {"c10a Review deleted outright", 2, QStringLiteral("Review"),
          [&] { ASSERT_TRUE(app->CatKeeper->DeleteCategory(review, nullptr)); }, "All Categories", 48600},
