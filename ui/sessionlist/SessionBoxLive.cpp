@@ -98,10 +98,14 @@ bool SessionBox_o::ReceiveBC(const QVariant& value) {
                 return false;
             // A chosen category deleted into another or merged: the view
             // follows it there and asks for a reload, which takes the
-            // sessions that went with it.
+            // sessions that went with it. The filter bar may hear the same
+            // post first and let the view give up a choice deleted outright
+            // before this list does: the view then shows all categories
+            // already, but still owes the reload.
             ModeState* mode = TheUIState ? TheUIState->GetCurrentState() : nullptr;
-            if (::ViewData* view = mode ? mode->ViewData() : nullptr; view && !view->ShowAllCategories()) {
-                view->GetCategories();
+            if (::ViewData* view = mode ? mode->ViewData() : nullptr; view) {
+                if (!view->ShowAllCategories())
+                    view->GetCategories();
                 if (view->SessionReloadNeeded()) {
                     SetStateFromUI(mode);
                     return false;
