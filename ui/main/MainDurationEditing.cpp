@@ -300,8 +300,13 @@ void MainDurationEditing::focusOutEvent(QFocusEvent* e) {
             TheDurationAdjustmentArrows->hide();
         // Typed into and left as the session gave it: nothing to write. The
         // session may hold another length or amount by now (a sync, another
-        // window, a timer running on), and that stands.
-        WriteTyped();
+        // window, a timer running on), and that stands. A change written
+        // ("+15m") leaves Dirty set: the next focus keeps the text, and
+        // leaving again writes nothing more.
+        if (Dirty && text() == mShownText)
+            Dirty = false;
+        if (Dirty)
+            UpdateSession();
     });
     HasFocus = false;
 }
@@ -312,6 +317,7 @@ void MainDurationEditing::WriteTyped() {
     if (!Dirty)
         return;
     UpdateSession();
+    // Written once: the field's later focus-out finds nothing typed since.
     Dirty = false;
     mShownText = text();
 }

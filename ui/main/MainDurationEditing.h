@@ -37,6 +37,7 @@ public:
     // What the user typed and has not left yet goes into the session now,
     // as leaving the field would write it (and leaving it later writes it
     // no second time): a commit then decides on what the field shows.
+    // Called by the commits, before they judge the entry.
     void WriteTyped();
     // The key-down handling by character code (KeyCodes); true: consumed.
     bool KeyDown(int key, Qt::KeyboardModifiers modifiers);
