@@ -36,10 +36,17 @@ inline bool Names(const QVariant& held, const std::shared_ptr<typename Ref::elem
     return named && named == record;
 }
 
-// The window whose enabling step named the item, or null when none did (or
-// the last one to run named nothing).
-inline QObject* NamedBy(const QAction* item, const char* key) {
-    return item->property(key).value<QObject*>();
+// Who named the item under this key: no window (none did, or the last step
+// to run named nothing), the window the choice reaches, or another one (the
+// menu opened over that one, and this one came to the front before the
+// choice). The offer is used once: the mark is taken off.
+enum class NamedBy { None, ThisWindow, AnotherWindow };
+inline NamedBy Take(QAction* item, const char* key, const QObject* window) {
+    const QObject* by = item ? item->property(key).value<QObject*>() : nullptr;
+    if (!by)
+        return NamedBy::None;
+    item->setProperty(key, QVariant());
+    return by == window ? NamedBy::ThisWindow : NamedBy::AnotherWindow;
 }
 }  // namespace detail
 
@@ -69,18 +76,11 @@ inline void Forget(QAction* item) {
 // choice): the choice is then done by doing nothing. The offer is used once.
 inline bool AlreadyAsOffered(QAction* item, const QObject* window, bool runningUnpaused,
                              const std::shared_ptr<Project>& project) {
-    if (!item)
-        return false;
-    const QObject* namedBy = detail::NamedBy(item, kOfferedBy);
-    if (!namedBy)
-        return false;
-    if (namedBy != window) {
-        Forget(item);
-        return true;
-    }
+    const detail::NamedBy by = detail::Take(item, kOfferedBy, window);
+    if (by != detail::NamedBy::ThisWindow)
+        return by == detail::NamedBy::AnotherWindow;
     const bool pause = item->property(kOffersPause).toBool();
     const bool sameProject = detail::Names<detail::ProjectRef>(item->property(kOfferedProject), project);
-    Forget(item);
     return pause != runningUnpaused || !sameProject;
 }
 
@@ -111,18 +111,11 @@ inline void ForgetStop(QAction* item) {
 // or was named by another window. The offer is used once.
 inline bool StopNamedAnother(QAction* item, const QObject* window, const std::shared_ptr<Project>& project,
                              const std::shared_ptr<Session>& session) {
-    if (!item)
-        return false;
-    const QObject* namedBy = detail::NamedBy(item, kStopOfferedBy);
-    if (!namedBy)
-        return false;
-    if (namedBy != window) {
-        ForgetStop(item);
-        return true;
-    }
+    const detail::NamedBy by = detail::Take(item, kStopOfferedBy, window);
+    if (by != detail::NamedBy::ThisWindow)
+        return by == detail::NamedBy::AnotherWindow;
     const bool sameProject = detail::Names<detail::ProjectRef>(item->property(kStopOfferedProject), project);
     const bool sameTimer = detail::Names<detail::SessionRef>(item->property(kStopOfferedSession), session);
-    ForgetStop(item);
     return !sameProject && !sameTimer;
 }
 
@@ -147,18 +140,10 @@ inline void ForgetEdit(QAction* item) {
 // True when the item named another project than the one the window now
 // shows, or was named by another window. The offer is used once.
 inline bool EditNamedAnother(QAction* item, const QObject* window, const std::shared_ptr<Project>& project) {
-    if (!item)
-        return false;
-    const QObject* namedBy = detail::NamedBy(item, kEditOfferedBy);
-    if (!namedBy)
-        return false;
-    if (namedBy != window) {
-        ForgetEdit(item);
-        return true;
-    }
-    const bool sameProject = detail::Names<detail::ProjectRef>(item->property(kEditOfferedProject), project);
-    ForgetEdit(item);
-    return !sameProject;
+    const detail::NamedBy by = detail::Take(item, kEditOfferedBy, window);
+    if (by != detail::NamedBy::ThisWindow)
+        return by == detail::NamedBy::AnotherWindow;
+    return !detail::Names<detail::ProjectRef>(item->property(kEditOfferedProject), project);
 }
 
 }  // namespace TimingItemOffer
