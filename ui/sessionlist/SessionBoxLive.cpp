@@ -101,12 +101,14 @@ bool SessionBox_o::ReceiveBC(const QVariant& value) {
             // sessions that went with it. The filter bar may hear the same
             // post first and let the view give up a choice deleted outright
             // before this list does: the view then shows all categories
-            // already, but still owes the reload.
+            // while this list still holds the choice, and the reload is
+            // still owed.
             ModeState* mode = TheUIState ? TheUIState->GetCurrentState() : nullptr;
             if (::ViewData* view = mode ? mode->ViewData() : nullptr; view) {
+                const bool narrowedHere = !CatsHaveAll;
                 if (!view->ShowAllCategories())
                     view->GetCategories();
-                if (view->SessionReloadNeeded()) {
+                if ((!view->ShowAllCategories() || narrowedHere) && view->SessionReloadNeeded()) {
                     SetStateFromUI(mode);
                     return false;
                 }
