@@ -483,7 +483,8 @@ void SessionBox_o::ShowHelpTag(QPainter& g, int row, int column) {
         const bool measured =
             !(text.isEmpty() || column == c.StartEndTime || column == c.Duration || column == c.Who);
         // Measured as the row shows it, each line break and tab a space.
-        int width = measured ? TextWidth(g.font(), OnOneLine(text)) : 0;
+        const int textWidth = measured ? TextWidth(g.font(), OnOneLine(text)) : 0;
+        int width = textWidth;
         if (measured) {
             if (auto subtotal = std::dynamic_pointer_cast<RowSubtotal>(RowTag(row)))
                 width += int(subtotal->GetIndent(column));
@@ -505,9 +506,7 @@ void SessionBox_o::ShowHelpTag(QPainter& g, int row, int column) {
         // A text the cell shows cut gets its tag even when it would fit the
         // cell's whole width: the cut is made inside the cell's margins and
         // beside its picture, so without the tag it shows whole nowhere.
-        const bool cut =
-            measured && (mCellDrawnByRow ? mCellTextCut
-                                         : TextWidth(g.font(), OnOneLine(text)) > OwnTextRoom(column, g.window().width()));
+        const bool cut = measured && (mCellDrawnByRow ? mCellTextCut : textWidth > OwnTextRoom(column, g.window().width()));
         if ((width < g.window().width() && !cut) || column == c.StartEndTime || column == c.Duration ||
             text.isEmpty())
             mHelpTags.remove(key);
