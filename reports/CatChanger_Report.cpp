@@ -95,7 +95,7 @@ void CatChanger_Report::ShowMessage() {
         // Several chosen of which all but one were merged into it, or into
         // one another: the report holds that one category, and so does the
         // face.
-        const auto live = liveChoice();
+        const auto live = Updater->LiveCategories();
         if (live.size() == 1) {
             if (!SetPopupToThis(live.front()))
                 Debug::Warning(QStringLiteral("CatChanger_Report.ReceiveBC failed to set ") + live.front()->Name(), 2);
@@ -104,17 +104,6 @@ void CatChanger_Report::ShowMessage() {
         }
     }
     mDontChange = false;
-}
-
-std::vector<std::shared_ptr<Category>> CatChanger_Report::liveChoice() const {
-    std::vector<std::shared_ptr<Category>> live;
-    if (!Updater || !Updater->DataList)
-        return live;
-    for (const auto& held : *Updater->DataList)
-        live.push_back(std::dynamic_pointer_cast<Category>(held));
-    LiveRecord::FollowAll(live);
-    std::erase(live, nullptr);
-    return live;
 }
 
 void CatChanger_Report::GetAllCategories(std::vector<std::shared_ptr<Category>>& rows) {
@@ -168,7 +157,7 @@ bool CatChanger_Report::ReceiveBC(const QVariant& value) {
         // narrow to: the report shows every category and says so, as it does
         // for projects, rather than listing nothing under a face naming
         // another category.
-        const bool allGone = Updater->Action == Updater::kItems && Updater->Count() > 0 && liveChoice().empty();
+        const bool allGone = Updater->Action == Updater::kItems && Updater->Count() > 0 && Updater->LiveCategories().empty();
         Update();
         if (allGone) {
             Updater = std::make_shared<UpdaterCategories>();

@@ -53,9 +53,6 @@ private:
     void Event_MyClose();
     // Selects the row of the message's one category.
     void showMessageItem();
-    // The message's categories as they stand now: merged ones followed to
-    // where their sessions went, each once, deleted ones left out.
-    std::vector<std::shared_ptr<Category>> liveChoice() const;
     // Selects the first row of the command by code; false when it has none.
     bool selectCommand(int command);
     std::shared_ptr<FunctionListener> mBusListener;

@@ -139,11 +139,7 @@ bool ProjectsMenuRep_o::ReceiveBC(const QVariant& value) {
         bool allGone = shown && !LiveRecord::Of(shown);
         std::shared_ptr<Project> alone;
         if (!shown && CommandAt(currentIndex()) == kMultipleCommand && chosen && chosen->Count() > 0) {
-            std::vector<std::shared_ptr<Project>> live;
-            for (const auto& held : *chosen->DataList)
-                live.push_back(std::dynamic_pointer_cast<Project>(held));
-            LiveRecord::FollowAll(live);
-            std::erase(live, nullptr);
+            const auto live = chosen->LiveProjects();
             allGone = live.empty();
             if (live.size() == 1 && chosen->Count() > 1 && chosen->Action == Updater::kItems)
                 alone = live.front();

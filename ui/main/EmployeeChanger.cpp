@@ -238,12 +238,10 @@ bool EmployeeChanger::ReceiveBC(const QVariant& value) {
         // Several chosen of which all but one left the team (or were merged
         // into the one left): the report holds that member, and so does the
         // face, rather than "Multiple Employees...".
-        std::vector<std::shared_ptr<cEmployee>> live;
-        if (mShownCommand == kMultipleCommand && chosen && chosen->Action == Updater::kItems && chosen->Count() > 1)
-            for (const auto& held : *chosen->DataList)
-                live.push_back(std::dynamic_pointer_cast<cEmployee>(held));
-        LiveRecord::FollowAll(live);
-        std::erase(live, nullptr);
+        const auto live =
+            mShownCommand == kMultipleCommand && chosen && chosen->Action == Updater::kItems && chosen->Count() > 1
+                ? chosen->LiveMembers()
+                : std::vector<std::shared_ptr<cEmployee>>();
         Update();
         if (live.size() == 1 && !SetPopupToThis(live.front()))
             Debug::Warning(QStringLiteral("EmployeeChanger.ReceiveBC failed to set ") + live.front()->GetName(), 2);

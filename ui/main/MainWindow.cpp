@@ -887,7 +887,7 @@ void MainWindow::CreateEmptySession() {
 }
 
 QString MainWindow::ExpensePermissionMessage() {
-    return QStringLiteral("Sorry. The project owner has not given you permission to create an expense.");
+    return SessionBox_o::ExpensePermissionMessage();
 }
 
 void MainWindow::writeTypedAmount() {

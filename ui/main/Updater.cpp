@@ -6,6 +6,7 @@
 #include "model/category/Category.h"
 #include "model/employee/cEmployee.h"
 #include "model/project/Project.h"
+#include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cEmployeeKeeper.h"
 #include "platform/RuntimeException.h"
@@ -138,4 +139,32 @@ void UpdaterEmployees::SetShowAll() {
         Debug::Warning(QStringLiteral("SetShowAll Employees found no global employees"), 5);
     for (const auto& e : all)
         AddData(e);
+}
+
+namespace {
+
+template <class Record>
+std::vector<std::shared_ptr<Record>> liveOf(const std::shared_ptr<NamedDataList>& held) {
+    std::vector<std::shared_ptr<Record>> live;
+    if (!held)
+        return live;
+    for (const auto& item : *held)
+        live.push_back(std::dynamic_pointer_cast<Record>(item));
+    LiveRecord::FollowAll(live);
+    std::erase(live, nullptr);
+    return live;
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<Project>> Updater::LiveProjects() const {
+    return liveOf<Project>(DataList);
+}
+
+std::vector<std::shared_ptr<Category>> Updater::LiveCategories() const {
+    return liveOf<Category>(DataList);
+}
+
+std::vector<std::shared_ptr<cEmployee>> Updater::LiveMembers() const {
+    return liveOf<cEmployee>(DataList);
 }

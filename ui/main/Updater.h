@@ -75,6 +75,12 @@ public:
     QString GetName(int index) const;
     // How many records are held.
     int Count() const { return int(DataList ? DataList->size() : 0); }
+    // The records of that kind held, as they stand now: one merged since
+    // stands for the record its sessions went to, each once; one deleted is
+    // left out.
+    std::vector<std::shared_ptr<Project>> LiveProjects() const;
+    std::vector<std::shared_ptr<Category>> LiveCategories() const;
+    std::vector<std::shared_ptr<cEmployee>> LiveMembers() const;
 };
 
 // A selection of projects; show all adds every project not deleted,

@@ -49,10 +49,11 @@ bool expenseRefusedIn(const std::shared_ptr<Project>& into, bool expense) {
 
 bool isExpense(const Session& s) { return s.IsExpense() || s.ExpenseAmount().raw() != 0; }
 
-const QString kExpensePermission =
-    QStringLiteral("Sorry. The project owner has not given you permission to create an expense.");
-
 }  // namespace
+
+QString SessionBox_o::ExpensePermissionMessage() {
+    return QStringLiteral("Sorry. The project owner has not given you permission to create an expense.");
+}
 
 struct SessionBox_o::CarriedSession {
     Date start;
@@ -396,7 +397,7 @@ void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool ski
         if (homeless)
             UserDialogs::instance().Beep();
         if (refused)
-            ModuleMsgBoxThreadSafe::MsgBoxThreadSafe(kExpensePermission);
+            ModuleMsgBoxThreadSafe::MsgBoxThreadSafe(ExpensePermissionMessage());
         if (someNotShown)
             SessionBoxMessages::Tell(
                 QStringLiteral("Session(s) added but not shown.\n\nOne or more of the sessions you added are not "

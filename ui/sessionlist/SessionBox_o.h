@@ -719,6 +719,9 @@ public:
     // one, a lone CR or LF, the line and paragraph separators) and every
     // other control character (a tab, U+0085, U+009C) as one space.
     static QString OnOneLine(const QString& text);
+    // Said when an expense would go into a project whose owner gave the
+    // member no right to its money (a paste here, the main window's commits).
+    static QString ExpensePermissionMessage();
     // The text cut with an ellipsis to the width, never inside a number;
     // the text itself when it fits.
     static QString CutToWidth(const QFontMetrics& metrics, const QString& text, int width);
