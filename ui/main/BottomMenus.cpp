@@ -817,6 +817,10 @@ void BottomMenus::showChosenFaces(ViewData& v) {
     for (int i = 0; i < 6; ++i)
         PopupAt(i)->Update();
     if (ccCustomPopup* projects = ProjectPopup) {
+        // Read first: reading drops chosen projects that went since, and a
+        // choice left with none of them turns into every project, which
+        // the face must say rather than "Projects...".
+        const ViewData::ProjectList& chosen = v.GetProjects();
         // Projects that follow the chosen clients are no choice of
         // projects: the face says all, as after choosing the clients.
         if (v.ShowAllProjects() || v.ProjectsFollowClients()) {
@@ -827,7 +831,6 @@ void BottomMenus::showChosenFaces(ViewData& v) {
             else
                 projects->Reset();
         } else {
-            const ViewData::ProjectList& chosen = v.GetProjects();
             // With archived projects included the list shows more than
             // the one project: the face says so, as after the choice.
             if (chosen.size() == 1 && chosen.front() && !v.ShowArchived()) {

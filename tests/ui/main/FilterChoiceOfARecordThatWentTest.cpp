@@ -55,9 +55,6 @@ protected:
         int64_t seconds;  // listed afterwards
     };
 
-    // The rows of TheFaceAndListLeaveIt in turn; c04 only when asked.
-    void walkRows(bool withInternalDeleted);
-
     std::shared_ptr<Category> review, edit;
 };
 
@@ -65,18 +62,6 @@ protected:
 // projects hold 12:00; with Review's 1:00 on Internal and Edit's 0:30 on
 // Build the file holds 48,600 seconds.
 TEST_F(FilterChoiceOfARecordThatWent, TheFaceAndListLeaveIt) {
-    walkRows(false);
-}
-
-// c04 shows a fault left for now: in about one run in ten under the
-// sanitizer build, a chosen project deleted leaves the bar's face at
-// "Projects..." while the list rightly shows every project's sessions. The
-// bar and the list both answer the project store's post, in no fixed order.
-TEST_F(FilterChoiceOfARecordThatWent, DISABLED_AChosenProjectDeletedLeavesTheFaceToo) {
-    walkRows(true);
-}
-
-void FilterChoiceOfARecordThatWent::walkRows(bool withInternalDeleted) {
     const Row rows[] = {
         // Its sessions stay, without a category.
         {"c01 Review deleted outright in the manager", 2, QStringLiteral("Review"),
@@ -95,8 +80,6 @@ void FilterChoiceOfARecordThatWent::walkRows(bool withInternalDeleted) {
          "All Projects", 48600 - 3 * 3600 - 4 * 3600},
     };
     for (const Row& row : rows) {
-        if (!withInternalDeleted && QLatin1String(row.id).startsWith(QLatin1String("c04")))
-            continue;
         SCOPED_TRACE(row.id);
         open(5);
         ccCustomPopup* popup = barOf(window)->PopupAt(row.popup);
@@ -106,6 +89,30 @@ void FilterChoiceOfARecordThatWent::walkRows(bool withInternalDeleted) {
         waitForThaw();
         EXPECT_TRUE(showsSeconds(row.seconds)) << described();
         EXPECT_EQ(PopupChoices::face(popup).toStdString(), row.face);
+        delete window.data();
+        clearViews();
+    }
+}
+
+// c04 again and again: the bar and the list answer the project store's
+// post in no fixed order, which each new window draws afresh. When the bar
+// read the view first, about once in twenty, its face stayed "Projects..."
+// over every project's sessions.
+TEST_F(FilterChoiceOfARecordThatWent, AChosenProjectDeletedLeavesTheFaceWhicheverHearsFirst) {
+    for (int i = 0; i < 40; ++i) {
+        SCOPED_TRACE(i);
+        const QString name = QStringLiteral("Passing %1").arg(i);
+        auto passing = projectOf(name, nullptr);
+        session(passing, 2026, 12, 15, 9, 0, 600, review);
+        flush();
+        open(5);
+        ccCustomPopup* popup = barOf(window)->PopupAt(1);
+        PopupChoices::tick(barOf(window), popup, QStringList{name});
+        ASSERT_EQ(PopupChoices::face(popup), name);
+        app->ProjectKeeper->Delete(passing);
+        waitForThaw();
+        EXPECT_TRUE(showsSeconds(48600)) << described();
+        ASSERT_EQ(PopupChoices::face(popup).toStdString(), "All Projects");
         delete window.data();
         clearViews();
     }
@@ -148,6 +155,9 @@ TEST_F(FilterChoiceOfARecordThatWent, HeldUpdatesResumeOnWhatIsLeft) {
         {"c08c Zeta deleted", 0, QStringLiteral("Zeta"), [&] { app->ClientKeeper->Delete(zeta); }, "All Clients", 48600},
         {"c08d Edit deleted outright", 2, QStringLiteral("Edit"),
          [&] { ASSERT_TRUE(app->CatKeeper->DeleteCategory(edit, nullptr)); }, "All Categories", 48600},
+        // Internal's 4:00 go with it.
+        {"c08e Internal deleted", 1, QStringLiteral("Internal"), [&] { app->ProjectKeeper->Delete(internal); },
+         "All Projects", 48600 - 4 * 3600},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
