@@ -462,7 +462,10 @@ void Away_win::OK_Action() {
         // once) while the window was up: the minutes go to the project at
         // the end of the chain; a deleted one takes none.
         const auto project = LiveRecord::Of(ProjectPop->currentData().value<std::shared_ptr<Project>>());
-        if (!project) {
+        // One archived since the popup was filled (here or on the other
+        // computer) is put away: the minutes would vanish from the user's
+        // lists into it. The window stays open for another choice.
+        if (!project || project->Archived()) {
             Debug::Warning(QStringLiteral("Away_win.OK.Action couldn't find project ") + name, 3);
             UserDialogs::instance().Beep();
             return;
