@@ -78,7 +78,13 @@ TEST_F(AnAmountCarriedIntoATimer, TheStopBillsOnlyWhereTheMemberMayBill) {
         w->EditStop_Action();
         ASSERT_TRUE(waitUntil([] { return !ModuleMsgBoxThreadSafe::HasWaitingMessages(); }));
         EXPECT_EQ(amountsInDesign(), row.expected);
-        EXPECT_EQ(shown.contains(MainWindow::ExpensePermissionMessage()), row.told) << shown.join(QLatin1Char('|')).toStdString();
+        // A refused amount leaves the timed work as a session of its own.
+        int plain = 0;
+        for (const auto& s : design->GetAllSessions())
+            plain += s && !s->Deleted() && !s->Invisible() && !s->IsExpense() && s->ExpenseAmount().raw() == 0;
+        EXPECT_EQ(plain, row.expected.isEmpty() ? 1 : 0);
+        EXPECT_EQ(shown.contains(MainWindow::ExpensePermissionMessage()), row.told)
+            << shown.join(QLatin1Char('|')).toStdString();
         if (w->Running() || w->Paused())
             w->EditStop_Action();
         if (w->TheUIState() && !w->TheUIState()->MainAreaShowingNothingTiming())
