@@ -56,7 +56,8 @@ TEST_F(TypedEntriesOfTwoWindows, TheClosedFileKeepsThemAndNoWindowStaysInIt) {
     ASSERT_TRUE(first->FileNewWindow_Action());
     ASSERT_TRUE(waitUntil([] { return mainWindows().size() == 2; }));
     MainWindow* second = mainWindows().front() == first ? mainWindows().back() : mainWindows().front();
-    ASSERT_TRUE(waitUntil([&] { return second->TheUIState() && second->TheUIState()->MainAreaShowingNothingTiming(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return second->TheUIState() && second->TheUIState()->MainAreaShowingNothingTiming(); }));
     ASSERT_TRUE(second->MainProjectsMenu()->Choose(QStringLiteral("Design")));
     ASSERT_NO_FATAL_FAILURE(typeEntry(first, "0:45"));
     ASSERT_NO_FATAL_FAILURE(typeEntry(second, "1:15"));
