@@ -674,6 +674,11 @@ void MainWindow::StartTiming(const std::shared_ptr<Session>& session) {
         const bool theCurrentOne = !session || session == mCurrentSession;
         if (theCurrentOne && followMergedProject(*this))
             return StartTiming(std::shared_ptr<Session>());
+        // What is still in the duration field is read as the area it was
+        // typed in shows it: an amount typed for an expense stays an amount,
+        // and not the minutes the play layout would read it as.
+        if (theCurrentOne)
+            writeTypedAmount();
         // A session deleted, or of a project the store no longer holds, before
         // the window heard of it times nowhere: no save would keep the time.
         if (const auto target = session ? session : mCurrentSession;
@@ -1022,6 +1027,15 @@ void MainWindow::CloseMainEditingArea() {
         SetFocusCustom();
         if (mCurrentSession && !mCurrentSession->Deleted()) {
             ControlAs<StartEndTimeTextField>(QStringLiteral("tStartEndTime"))->UpdateSessionFromUserText();
+            // A timed entry that carries an amount becomes an expense when it
+            // stops; in a project whose money the member may not bill (no
+            // right from the start, or one a sync took away while it ran) the
+            // time is kept and the amount is not.
+            if (!mCurrentSession->IsExpense() && expenseRefused(mCurrentSession, mUIState)) {
+                ModuleMsgBoxThreadSafe::MsgBoxThreadSafe(ExpensePermissionMessage());
+                mCurrentSession->SetExpenseAmount(Currency());
+                mUIState->MainAreaShowingAddExpense = false;
+            }
             if (isExpenseEntry(mCurrentSession, mUIState) && !mCurrentSession->IsExpense()) {
                 // The placeholder gives way to an Expense that takes over its
                 // UID. The placeholder's deletion put the UID in the deleted
