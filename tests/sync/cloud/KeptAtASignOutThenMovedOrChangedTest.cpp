@@ -1,0 +1,357 @@
+// Changes made while a cycle runs, kept when the account signs out before
+// that cycle ends, are written by the one cycle the sign-out owes the
+// account. Each case is a record of its own, changed while the cycle runs
+// (and some changed again once signed out); the rows the owed cycle leaves in
+// the account's database, and the team mates it names to be told, are
+// compared with what was typed and with who shares the projects involved.
+#include "tests/support/ScopedTZ.h"
+#include "tests/sync/SyncDatabase.h"
+#include "tests/sync/cloud/TwoComputers.h"
+
+#include <QMutex>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+// The team mates still to be told when a cycle ends: the cycle hands them
+// over right after its observers hear of the end.
+class MatesAtTheEnd : public DravikObserverInterface {
+public:
+    explicit MatesAtTheEnd(DravikBase* d) : dravik(d) {}
+    void SyncEnd(const QString&) override {
+        QMutexLocker lock(&guard);
+        ++ends;
+        last = dravik->EmployeesToNotify();
+    }
+    int endsSoFar() {
+        QMutexLocker lock(&guard);
+        return ends;
+    }
+    std::set<int64_t> lastMates() {
+        QMutexLocker lock(&guard);
+        return {last.begin(), last.end()};
+    }
+
+private:
+    DravikBase* dravik;
+    QMutex guard;
+    int ends = 0;
+    std::vector<int64_t> last;
+};
+
+class KeptAtASignOut : public TwoComputers {
+protected:
+    void TearDown() override {
+        if (mates)
+            dravik->RemoveObserver(mates.get());
+        TwoComputers::TearDown();
+    }
+    // A shared project of its own group, whose one mate sees the others'
+    // work: the mate's id is the group's times 100 plus one.
+    std::shared_ptr<Project> sharedProject(const QString& name, int64_t group, syncdb::Peek& peek,
+                                           bool seesOthers = true) {
+        auto p = newProject(name);
+        p->SetGroup_id(group);
+        const QString mate = QString::number(group * 100 + 1);
+        peek.exec(QStringLiteral("INSERT INTO employee (guid, first, last, email, zuser_id) VALUES "
+                                 "(%1, 'Mate', '%1', 'mate%1@example.org', %1)")
+                      .arg(mate));
+        peek.exec(QStringLiteral("INSERT INTO proj2emp (project_guid, email, zgroup_id, allowed_to_see_others) "
+                                 "VALUES ('%1', 'mate%2@example.org', %3, '%4')")
+                      .arg(p->UID(), mate)
+                      .arg(group)
+                      .arg(seesOthers ? 1 : 0));
+        return p;
+    }
+    // Starts a cycle whose pull is answered late and waits until it runs.
+    void startASlowCycle() {
+        server.request("/admin/fault", "{\"delay\": 3}");
+        dravik->HaveLocalChangesToUpload = true;
+        dravik->SyncNow();
+        ASSERT_TRUE(waitUntil([&] { return dravik->SyncInProgress.load(); }, 10000));
+    }
+    // Signs out while that cycle runs, then waits for it and the one owed.
+    void signOutAndAwaitTheOwedCycle(const std::function<void()>& whileSignedOut = {}) {
+        const int endsBefore = mates->endsSoFar();
+        // As the Sync page signs out: cloud sync goes off with the account.
+        dravik->Logout(false, true);
+        flush();
+        if (whileSignedOut)
+            whileSignedOut();
+        flush();
+        ASSERT_TRUE(waitUntil([&] { return mates->endsSoFar() >= endsBefore + 2 && !dravik->SyncThreadRunning(); },
+                              90000))
+            << "the owed cycle did not run; cycles ended: " << mates->endsSoFar() - endsBefore;
+        flush();
+    }
+    QString stored(syncdb::Peek& peek, const QString& sql, const QString& guid) {
+        return peek.one(QString(sql).replace(QStringLiteral("?"), QLatin1Char('\'') + guid + QLatin1Char('\'')));
+    }
+
+    std::shared_ptr<MatesAtTheEnd> mates;
+};
+
+}  // namespace
+
+TEST_F(KeptAtASignOut, OwedCycleWritesTheRowsAsTheyStoodAndTellsEveryTeamInvolved) {
+    ASSERT_NO_FATAL_FAILURE(startServersAndSignIn());
+    mates = std::make_shared<MatesAtTheEnd>(dravik);
+    dravik->RegisterObserver(mates);
+    syncdb::Peek peek(DravikBase::LocalDBPath(user.name));
+
+    const QString typed = QStringLiteral("l1\r\nl2\rl3\u2028x\U0001F600 & <b>");
+    const auto notesOnly = sharedProject(QStringLiteral("Kept A"), 21, peek);
+    const auto leftFrom = sharedProject(QStringLiteral("Kept B"), 22, peek);
+    const auto movedTo = sharedProject(QStringLiteral("Kept C"), 23, peek);
+    const auto leftShared = sharedProject(QStringLiteral("Kept D"), 24, peek);
+    const auto unshared = newProject(QStringLiteral("Kept E"));
+    const auto deleted = sharedProject(QStringLiteral("Kept F"), 25, peek);
+    const auto changedAgain = sharedProject(QStringLiteral("Kept G"), 26, peek);
+    const auto s1 = newSession(notesOnly, 3600, QStringLiteral("c01"));
+    const auto s3 = newSession(leftFrom, 600, QStringLiteral("c03"));
+    const auto s4 = newSession(leftShared, 600, QStringLiteral("c04"));
+    const auto s2 = newSession(changedAgain, 600, QStringLiteral("c02"));
+    flush();
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    ASSERT_EQ(stored(peek, "SELECT zgroup_id FROM session WHERE guid = ?", s4->UID), "24") << "set up";
+
+    ASSERT_NO_FATAL_FAILURE(startASlowCycle());
+    s1->SetComment(typed);
+    s3->SetProject(movedTo, true);
+    s4->SetProject(unshared, true);
+    app->ProjectKeeper->Delete(deleted, std::nullopt, true, nullptr);
+    s2->SetComment(QStringLiteral("c02 as signed out"));
+    flush();
+    ASSERT_NO_FATAL_FAILURE(signOutAndAwaitTheOwedCycle([&] { s2->SetComment(QStringLiteral("c02 later")); }));
+
+    struct Row {
+        const char* id;
+        QString sql;
+        QString guid;
+        QString want;
+    };
+    const Row rows[] = {
+        {"c01 notes as typed, duration kept", "SELECT notes, duration FROM session WHERE guid = ?", s1->UID,
+         typed + QStringLiteral("|3600")},
+        {"c02 notes as at the sign-out", "SELECT notes FROM session WHERE guid = ?", s2->UID,
+         QStringLiteral("c02 as signed out")},
+        {"c03 moved between shared projects", "SELECT project_guid, zgroup_id FROM session WHERE guid = ?",
+         s3->UID, movedTo->UID() + QStringLiteral("|23")},
+        {"c04 moved into an unshared project", "SELECT project_guid, ifnull(zgroup_id, 0) FROM session WHERE guid = ?",
+         s4->UID, unshared->UID() + QStringLiteral("|0")},
+        {"c05 deleted project's row gone", "SELECT count(*) FROM project WHERE guid = ?", deleted->UID(),
+         QStringLiteral("0")},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.id);
+        EXPECT_EQ(stored(peek, r.sql, r.guid).toStdString(), r.want.toStdString());
+    }
+
+    // Each group's mate: c01's project (21), the project c03 left (22) and
+    // the one it reached (23), the project c04 left (24), the deleted
+    // project (25) and c02's (26).
+    const std::set<int64_t> told = mates->lastMates();
+    for (const int64_t mate : {2101, 2201, 2301, 2401, 2501, 2601}) {
+        SCOPED_TRACE(mate);
+        EXPECT_TRUE(told.count(mate)) << "not told by the owed cycle";
+    }
+}
+
+// Start moments kept at a sign-out go up as the same instants: midnight, both
+// hours of the autumn night and the hour after the spring gap in Berlin,
+// whatever zone the program runs in.
+TEST_F(KeptAtASignOut, StartMomentsGoUpAsTheSameInstants) {
+    ASSERT_NO_FATAL_FAILURE(startServersAndSignIn());
+    mates = std::make_shared<MatesAtTheEnd>(dravik);
+    dravik->RegisterObserver(mates);
+    syncdb::Peek peek(DravikBase::LocalDBPath(user.name));
+    struct Case {
+        const char* id;
+        qint64 unix;
+    };
+    const Case cases[] = {
+        {"c10 2026-10-25 00:00 CEST", 1792879200},
+        {"c10 2026-10-25 02:30 CEST", 1792888200},
+        {"c10 2026-10-25 02:30 CET", 1792891800},
+        {"c10 2026-03-29 03:00 CEST", 1774746000},
+    };
+    const auto p = newProject(QStringLiteral("Moments"));
+    std::vector<std::shared_ptr<Session>> sessions;
+    for (const Case& c : cases)
+        sessions.push_back(newSession(p, 1800, QString::fromLatin1(c.id)));
+    flush();
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(startASlowCycle());
+    for (size_t k = 0; k < sessions.size(); ++k)
+        sessions[k]->SetDate(Date::fromQDateTime(QDateTime::fromSecsSinceEpoch(cases[k].unix, Qt::UTC)));
+    flush();
+    ASSERT_NO_FATAL_FAILURE(signOutAndAwaitTheOwedCycle());
+    for (size_t k = 0; k < sessions.size(); ++k) {
+        SCOPED_TRACE(cases[k].id);
+        EXPECT_EQ(stored(peek, "SELECT date, duration FROM session WHERE guid = ?", sessions[k]->UID).toStdString(),
+                  (QString::number(cases[k].unix) + QStringLiteral("|1800")).toStdString());
+    }
+}
+
+// Expense amounts kept at a sign-out go up in hundredths as this computer
+// shows and bills them: huge, negative, nothing at all, and half a cent.
+TEST_F(KeptAtASignOut, ExpenseAmountsGoUpInTheHundredthsShownHere) {
+    ASSERT_NO_FATAL_FAILURE(startServersAndSignIn());
+    mates = std::make_shared<MatesAtTheEnd>(dravik);
+    dravik->RegisterObserver(mates);
+    syncdb::Peek peek(DravikBase::LocalDBPath(user.name));
+    struct Case {
+        const char* id;
+        Currency amount;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"c09 huge", Currency::fromCents(1234567890), "1234567890"},
+        {"c09 negative", Currency::fromCents(-1234), "-1234"},
+        {"c09 nothing", Currency::fromCents(0), "0"},
+        {"c09 half a cent", Currency::fromDouble(12.345), "1235"},
+    };
+    const auto p = newProject(QStringLiteral("Amounts"));
+    std::vector<std::shared_ptr<Session>> expenses;
+    for (const Case& c : cases)
+        expenses.push_back(p->AddExpense(Date::now(), 0, QString::fromLatin1(c.id), nullptr, Currency::fromCents(100),
+                                         Currency(), QString(), true, false, nullptr, false, QString(), true));
+    flush();
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(startASlowCycle());
+    for (size_t k = 0; k < expenses.size(); ++k)
+        expenses[k]->SetExpenseAmount(cases[k].amount);
+    flush();
+    ASSERT_NO_FATAL_FAILURE(signOutAndAwaitTheOwedCycle());
+    for (size_t k = 0; k < expenses.size(); ++k) {
+        SCOPED_TRACE(cases[k].id);
+        EXPECT_EQ(stored(peek, "SELECT ifnull(expense, 'NULL') FROM session WHERE guid = ?", expenses[k]->UID)
+                      .toStdString(),
+                  cases[k].stored);
+    }
+}
+
+namespace {
+
+class RefusedWrites : public TwoComputers {
+protected:
+    // The database can grow no more: every write that needs a new page fails
+    // as on a full disk. Only the program's own connection is limited.
+    void fill() {
+        const DBResult pages = dravik->DB.exec(QStringLiteral("PRAGMA page_count"));
+        ASSERT_TRUE(pages.ok());
+        ASSERT_TRUE(dravik->DB.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages.firstInteger())).ok());
+    }
+    void unfill() { ASSERT_TRUE(dravik->DB.exec(QStringLiteral("PRAGMA max_page_count = 1073741823")).ok()); }
+    QString notesOf(const QString& guid) {
+        syncdb::Peek peek(DravikBase::LocalDBPath(user.name));
+        return peek.one(QStringLiteral("SELECT notes FROM session WHERE guid = '%1'").arg(guid));
+    }
+};
+
+}  // namespace
+
+// Long notes (a non-BMP character across the column's cut) typed while the
+// database is full: the change is kept, not lost, and reaches the database
+// once it has room again; the stored text is the typed one up to the cut,
+// never half a character.
+TEST_F(RefusedWrites, AChangeMetByAFullDatabaseIsKeptUntilItFits) {
+    ASSERT_NO_FATAL_FAILURE(startServersAndSignIn());
+    QString typed = QString(14999, QLatin1Char('a')) + QStringLiteral("\U0001F600") + QString(5000, QLatin1Char('b'));
+    const auto p = newProject(QStringLiteral("Full"));
+    struct Case {
+        const char* id;
+        bool quitWhileFull;
+    };
+    for (const Case c : {Case{"c13 room again while running", false}, Case{"c14 quit while full", true}}) {
+        SCOPED_TRACE(c.id);
+        const auto s = newSession(p, 600, QString::fromLatin1(c.id));
+        flush();
+        ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+        const QString guid = s->UID;
+        ASSERT_NO_FATAL_FAILURE(fill());
+        s->SetComment(typed);
+        flush();
+        ASSERT_EQ(notesOf(guid).toStdString(), c.id) << "the full database took it";
+        if (c.quitWhileFull) {
+            quit();
+            startAgain();
+        } else {
+            ASSERT_NO_FATAL_FAILURE(unfill());
+            ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+        }
+        const QString now = notesOf(guid);
+        EXPECT_TRUE(now == typed.left(15001) || now == typed.left(14999))
+            << now.size() << " characters, ending " << now.right(3).toStdString();
+    }
+}
+
+// The project link rows a change implies (a session's project and category,
+// a project's default category and client) are written with the change
+// whether it went up with the next cycle or was kept at a sign-out, and the
+// project's whole team hears of a category or client newly offered.
+TEST_F(KeptAtASignOut, LinkRowsOfAKeptChangeAreWrittenAndTheWholeTeamTold) {
+    ASSERT_NO_FATAL_FAILURE(startServersAndSignIn());
+    mates = std::make_shared<MatesAtTheEnd>(dravik);
+    dravik->RegisterObserver(mates);
+    syncdb::Peek peek(DravikBase::LocalDBPath(user.name));
+    struct Case {
+        const char* id;
+        bool signOut;
+        int64_t group;
+    };
+    const Case cases[] = {{"queued, next cycle", false, 41}, {"c03 kept at a sign-out", true, 51}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const QString tag = QString::fromLatin1(c.id).left(6);
+        // Each mate sees only their own work: only a notice to everyone
+        // reaches them.
+        const auto ofSession = sharedProject(tag + QStringLiteral(" P"), c.group, peek, false);
+        const auto ofDefault = sharedProject(tag + QStringLiteral(" R"), c.group + 1, peek, false);
+        const auto ofClient = sharedProject(tag + QStringLiteral(" Q"), c.group + 2, peek, false);
+        const auto k1 = newCategory(tag + QStringLiteral(" K1"), Currency::fromCents(5000));
+        const auto k2 = newCategory(tag + QStringLiteral(" K2"), Currency::fromCents(6000));
+        const auto client = app->ClientKeeper->CreateClient(tag + QStringLiteral(" L"));
+        ASSERT_TRUE(client);
+        const auto s = newSession(ofSession, 600, tag + QStringLiteral(" s"));
+        flush();
+        ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+
+        ASSERT_NO_FATAL_FAILURE(startASlowCycle());
+        s->SetTheCategory(k1);
+        ofDefault->SetDefaultCategory(k2);
+        ofClient->SetClient(client);
+        flush();
+        if (c.signOut) {
+            ASSERT_NO_FATAL_FAILURE(signOutAndAwaitTheOwedCycle());
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return !dravik->SyncThreadRunning(); }, 60000));
+            flush();
+            ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+        }
+        const auto pair = [&](const char* table, const char* column, const QString& project, const QString& other) {
+            return peek.one(QStringLiteral("SELECT count(*) FROM %1 WHERE project_guid = '%2' AND %3 = '%4'")
+                                .arg(QString::fromLatin1(table), project, QString::fromLatin1(column), other));
+        };
+        EXPECT_EQ(pair("PROJECT_AVAILABLE_CATEGORIES", "category_guid", ofSession->UID(), k1->UID()), "1")
+            << "the session's project and category";
+        EXPECT_EQ(pair("PROJECT_AVAILABLE_CATEGORIES", "category_guid", ofDefault->UID(), k2->UID()), "1")
+            << "the project's default category";
+        EXPECT_EQ(pair("PROJECT_AVAILABLE_CLIENTS", "client_guid", ofClient->UID(), client->UID()), "1")
+            << "the project's client";
+        const std::set<int64_t> told = mates->lastMates();
+        for (const int64_t mate : {c.group * 100 + 1, (c.group + 1) * 100 + 1, (c.group + 2) * 100 + 1}) {
+            SCOPED_TRACE(mate);
+            EXPECT_TRUE(told.count(mate)) << "not told";
+        }
+        if (!c.signOut)
+            continue;
+        // Signed in again for the next case.
+        app->Prefs->WinPrefSyncCloud = true;
+        ASSERT_NO_FATAL_FAILURE(signIn(server.base, accounts.base));
+    }
+}
