@@ -493,6 +493,46 @@ DravikBase::WriteResult DravikBase::WriteRecord(const std::shared_ptr<SyncableDa
         const bool isEmployee = kindIs("Employee");
         const bool recordKind = info && !kindIs("PROJECT_AVAILABLE_CATEGORIES") && !kindIs("PREF");
 
+        // A row kept when its record could not be written (a sign-out or a
+        // quit), written with no record behind it, links what it names as
+        // the record's own write does: the pair of a project and a category
+        // (a session's, a project's default one) or a client. Only rows both
+        // of whose records the database holds are linked; a category newly
+        // offered in a shared project tells its whole team.
+        const auto linkKeptPair = [&](const QString& linkTable, const QString& otherTable,
+                                      const QString& otherColumn, const QString& projectGuid,
+                                      const QString& otherGuid, bool tellTeam) -> DBOutcome {
+            if (projectGuid.isEmpty() || otherGuid.isEmpty())
+                return {};
+            const DBResult present = DB.exec(
+                QStringLiteral("SELECT (SELECT count(*) FROM project WHERE guid = ?1) * (SELECT count(*) FROM ") +
+                    ident(otherTable) + QStringLiteral(" WHERE guid = ?2), (SELECT count(*) FROM ") + ident(linkTable) +
+                    QStringLiteral(" WHERE project_guid = ?1 AND ") + ident(otherColumn) + QStringLiteral(" = ?2)"),
+                {SQLiteValue::ofText(projectGuid), SQLiteValue::ofText(otherGuid)});
+            if (!present.ok())
+                return present.outcome;
+            if (present.rows.empty() || present.rows[0][0].toLongLong() == 0 || present.rows[0][1].toLongLong() > 0)
+                return {};
+            const DBResult r = DB.exec(QStringLiteral("INSERT INTO ") + ident(linkTable) +
+                                           QStringLiteral(" (project_guid, ") + ident(otherColumn) +
+                                           QStringLiteral(") VALUES (?, ?)"),
+                                       {SQLiteValue::ofText(projectGuid), SQLiteValue::ofText(otherGuid)});
+            if (!r.ok())
+                return r.outcome;
+            if (tellTeam) {
+                const DBResult group = DB.exec(QStringLiteral("SELECT zgroup_id FROM project WHERE guid = ? LIMIT 1"),
+                                               {SQLiteValue::ofText(projectGuid)});
+                if (group.ok() && !group.rows.empty())
+                    WroteChangesToSharedProject(group.firstInteger(), true);
+            }
+            return {};
+        };
+        const auto keptCategoryLink = [&](const QString& projectGuid) {
+            return linkKeptPair(QStringLiteral("PROJECT_AVAILABLE_CATEGORIES"), QStringLiteral("category"),
+                                QStringLiteral("category_guid"), projectGuid,
+                                pub.value(QStringLiteral("category_guid")).toString(), true);
+        };
+
         // The sharing group of the project a session's row leaves, read
         // before its update: that project's team sees the session go.
         int64_t leftGroup = 0;
@@ -649,6 +689,8 @@ DravikBase::WriteResult DravikBase::WriteRecord(const std::shared_ptr<SyncableDa
                         // (a sign-out or a quit), written with no session
                         // behind it: its team is told as for the session,
                         // by the sharing group of the project it names.
+                        if (!row->Deleted)
+                            ok(keptCategoryLink(pub.value(QStringLiteral("project_guid")).toString()));
                         const bool timing = !pub.value(QStringLiteral("timer_start")).isNull() &&
                                             !pub.value(QStringLiteral("paused")).toBool();
                         if (timing) {
@@ -673,10 +715,16 @@ DravikBase::WriteResult DravikBase::WriteRecord(const std::shared_ptr<SyncableDa
                         if (!failed.error)
                             WroteChangesToSharedProject(project->Group_id(), true);
                     } else if (!row->OriginalObject && !failed.error) {
-                        // A kept project row: everyone in its group is told,
-                        // as for the project. (Its link rows were kept as
-                        // entries of their own.)
-                        WroteChangesToSharedProject(pub.value(QStringLiteral("zgroup_id")).toLongLong(), true);
+                        // A kept project row: its default category and its
+                        // client are linked, and everyone in its group is
+                        // told, as for the project.
+                        if (!row->Deleted)
+                            ok(keptCategoryLink(guid)) &&
+                                ok(linkKeptPair(QStringLiteral("PROJECT_AVAILABLE_CLIENTS"), QStringLiteral("client"),
+                                                QStringLiteral("client_guid"), guid,
+                                                pub.value(QStringLiteral("client_guid")).toString(), false));
+                        if (!failed.error)
+                            WroteChangesToSharedProject(pub.value(QStringLiteral("zgroup_id")).toLongLong(), true);
                     }
                 } else if (kindIs("Category") && syncRequired) {
                     WroteChangesToSharedCategory(guid);

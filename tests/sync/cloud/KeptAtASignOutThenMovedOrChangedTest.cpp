@@ -292,27 +292,31 @@ TEST_F(RefusedWrites, AChangeMetByAFullDatabaseIsKeptUntilItFits) {
 
 // The project link rows a change implies (a session's project and category,
 // a project's default category and client) are written with the change
-// whether it went up with the next cycle or was kept at a sign-out, and the
-// project's whole team hears of a category or client newly offered.
+// whether it went up with the next cycle, was kept at a sign-out during a
+// cycle or at a quit the database refused, and the project's whole team
+// hears of a category or client newly offered.
 TEST_F(KeptAtASignOut, LinkRowsOfAKeptChangeAreWrittenAndTheWholeTeamTold) {
     ASSERT_NO_FATAL_FAILURE(startServersAndSignIn());
     mates = std::make_shared<MatesAtTheEnd>(dravik);
     dravik->RegisterObserver(mates);
-    syncdb::Peek peek(DravikBase::LocalDBPath(user.name));
+    enum class Kept { NotKept, AtASignOut, AtAQuit };
     struct Case {
         const char* id;
-        bool signOut;
+        Kept kept;
         int64_t group;
     };
-    const Case cases[] = {{"queued, next cycle", false, 41}, {"c03 kept at a sign-out", true, 51}};
+    const Case cases[] = {{"queued, next cycle", Kept::NotKept, 41},
+                          {"c03 kept at a sign-out", Kept::AtASignOut, 51},
+                          {"c14 kept at a quit", Kept::AtAQuit, 61}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
+        std::optional<syncdb::Peek> peek(std::in_place, DravikBase::LocalDBPath(user.name));
         const QString tag = QString::fromLatin1(c.id).left(6);
         // Each mate sees only their own work: only a notice to everyone
         // reaches them.
-        const auto ofSession = sharedProject(tag + QStringLiteral(" P"), c.group, peek, false);
-        const auto ofDefault = sharedProject(tag + QStringLiteral(" R"), c.group + 1, peek, false);
-        const auto ofClient = sharedProject(tag + QStringLiteral(" Q"), c.group + 2, peek, false);
+        const auto ofSession = sharedProject(tag + QStringLiteral(" P"), c.group, *peek, false);
+        const auto ofDefault = sharedProject(tag + QStringLiteral(" R"), c.group + 1, *peek, false);
+        const auto ofClient = sharedProject(tag + QStringLiteral(" Q"), c.group + 2, *peek, false);
         const auto k1 = newCategory(tag + QStringLiteral(" K1"), Currency::fromCents(5000));
         const auto k2 = newCategory(tag + QStringLiteral(" K2"), Currency::fromCents(6000));
         const auto client = app->ClientKeeper->CreateClient(tag + QStringLiteral(" L"));
@@ -320,38 +324,53 @@ TEST_F(KeptAtASignOut, LinkRowsOfAKeptChangeAreWrittenAndTheWholeTeamTold) {
         const auto s = newSession(ofSession, 600, tag + QStringLiteral(" s"));
         flush();
         ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+        const QStringList uids{ofSession->UID(), k1->UID(), ofDefault->UID(), k2->UID(), ofClient->UID(),
+                               client->UID()};
 
-        ASSERT_NO_FATAL_FAILURE(startASlowCycle());
+        if (c.kept == Kept::AtAQuit) {
+            // The database can grow no more: the changes wait for the quit,
+            // which keeps them for the next start.
+            const DBResult pages = dravik->DB.exec(QStringLiteral("PRAGMA page_count"));
+            ASSERT_TRUE(dravik->DB.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages.firstInteger())).ok());
+        } else {
+            ASSERT_NO_FATAL_FAILURE(startASlowCycle());
+        }
         s->SetTheCategory(k1);
         ofDefault->SetDefaultCategory(k2);
         ofClient->SetClient(client);
         flush();
-        if (c.signOut) {
+        if (c.kept == Kept::AtASignOut) {
             ASSERT_NO_FATAL_FAILURE(signOutAndAwaitTheOwedCycle());
+        } else if (c.kept == Kept::AtAQuit) {
+            peek.reset();
+            quit();
+            startAgain();
+            peek.emplace(DravikBase::LocalDBPath(user.name));
+            ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
         } else {
             ASSERT_TRUE(waitUntil([&] { return !dravik->SyncThreadRunning(); }, 60000));
             flush();
             ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
         }
         const auto pair = [&](const char* table, const char* column, const QString& project, const QString& other) {
-            return peek.one(QStringLiteral("SELECT count(*) FROM %1 WHERE project_guid = '%2' AND %3 = '%4'")
-                                .arg(QString::fromLatin1(table), project, QString::fromLatin1(column), other));
+            return peek->one(QStringLiteral("SELECT count(*) FROM %1 WHERE project_guid = '%2' AND %3 = '%4'")
+                                 .arg(QString::fromLatin1(table), project, QString::fromLatin1(column), other));
         };
-        EXPECT_EQ(pair("PROJECT_AVAILABLE_CATEGORIES", "category_guid", ofSession->UID(), k1->UID()), "1")
+        EXPECT_EQ(pair("PROJECT_AVAILABLE_CATEGORIES", "category_guid", uids[0], uids[1]), "1")
             << "the session's project and category";
-        EXPECT_EQ(pair("PROJECT_AVAILABLE_CATEGORIES", "category_guid", ofDefault->UID(), k2->UID()), "1")
+        EXPECT_EQ(pair("PROJECT_AVAILABLE_CATEGORIES", "category_guid", uids[2], uids[3]), "1")
             << "the project's default category";
-        EXPECT_EQ(pair("PROJECT_AVAILABLE_CLIENTS", "client_guid", ofClient->UID(), client->UID()), "1")
+        EXPECT_EQ(pair("PROJECT_AVAILABLE_CLIENTS", "client_guid", uids[4], uids[5]), "1")
             << "the project's client";
         const std::set<int64_t> told = mates->lastMates();
         for (const int64_t mate : {c.group * 100 + 1, (c.group + 1) * 100 + 1, (c.group + 2) * 100 + 1}) {
             SCOPED_TRACE(mate);
             EXPECT_TRUE(told.count(mate)) << "not told";
         }
-        if (!c.signOut)
-            continue;
-        // Signed in again for the next case.
-        app->Prefs->WinPrefSyncCloud = true;
-        ASSERT_NO_FATAL_FAILURE(signIn(server.base, accounts.base));
+        if (c.kept == Kept::AtASignOut) {
+            // Signed in again for the next case.
+            app->Prefs->WinPrefSyncCloud = true;
+            ASSERT_NO_FATAL_FAILURE(signIn(server.base, accounts.base));
+        }
     }
 }
