@@ -374,3 +374,104 @@ TEST_F(KeptAtASignOut, LinkRowsOfAKeptChangeAreWrittenAndTheWholeTeamTold) {
         }
     }
 }
+
+namespace {
+
+// Commands of the other computer beside carryOut's, records by UID:
+//   duration|<uid>|<seconds>   notes-set|<uid>|<notes>
+//   show|<uid>                 "<notes as UTF-8 hex>|<duration>|<expense cents>"
+class KeptOnTwoComputers : public KeptAtASignOut {
+protected:
+    QStringList carry(const QString& line) {
+        const QStringList f = line.split('|');
+        if (f[0] != "duration" && f[0] != "notes-set" && f[0] != "show")
+            return carryOut(line);
+        const auto s = app->SessionKeeper->GetSession(f.value(1));
+        if (!s)
+            return {"no session " + f.value(1)};
+        if (f[0] == "show")
+            return {shown(s)};
+        if (f[0] == "duration")
+            s->SetDurationNotIncludingRunningTimer(f.value(2).toLongLong());
+        else
+            s->SetComment(f.value(2));
+        flush();
+        return {};
+    }
+    static QString shown(const std::shared_ptr<Session>& s) {
+        return QString::fromLatin1(s->Comment().toUtf8().toHex()) + "|" +
+               QString::number(s->DurationNotIncludingRunningTimer()) + "|" +
+               (s->IsExpense() ? QString::number(s->ExpenseAmount().toCentsRounded()) : QStringLiteral("-"));
+    }
+    static std::string want(const QString& notes, qint64 duration, const QString& cents) {
+        return (QString::fromLatin1(notes.toUtf8().toHex()) + "|" + QString::number(duration) + "|" + cents)
+            .toStdString();
+    }
+};
+
+}  // namespace
+
+// The other computer: started by KeptOnTwoComputers.BothSeeWhatWasTypedOnEither only.
+TEST_F(KeptOnTwoComputers, OtherComputer) {
+    if (!isOther())
+        GTEST_SKIP() << "started by KeptOnTwoComputers.BothSeeWhatWasTypedOnEither";
+    serveAsOther([this](const QString& line) { return carry(line); });
+}
+
+// Changes kept at a sign-out during a cycle that brought the other
+// computer's changes of the same sessions: a field only one side changed
+// takes that side's value, one both changed the later change (this
+// computer's, made during the cycle), and what was typed arrives unchanged.
+TEST_F(KeptOnTwoComputers, BothSeeWhatWasTypedOnEither) {
+    if (isOther())
+        GTEST_SKIP();
+    ASSERT_NO_FATAL_FAILURE(startServersAndSignIn());
+    mates = std::make_shared<MatesAtTheEnd>(dravik);
+    dravik->RegisterObserver(mates);
+    const QString typed = QStringLiteral("l1\r\nl2\rl3\u2028x\U0001F600\u00a0\t=1");
+    at(0);
+    const auto p = newProject(QStringLiteral("Both"));
+    const auto otherField = newSession(p, 3600, QStringLiteral("c15 other field"));
+    const auto sameField = newSession(p, 3600, QStringLiteral("c15 same field"));
+    const auto asTyped = newSession(p, 3600, QStringLiteral("c01 as typed"));
+    const auto amount = p->AddExpense(Date::now(), 0, QStringLiteral("c09 amount"), nullptr, Currency::fromCents(100),
+                                      Currency(), QString(), true, false, nullptr, false, QString(), true);
+    flush();
+    ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+    startOther(QStringLiteral("KeptOnTwoComputers.OtherComputer"));
+    ASSERT_EQ(onOther({"at|100", "duration|" + otherField->UID + "|7200", "notes-set|" + sameField->UID + "|B's notes",
+                       "sync"}),
+              QStringList{"synced"});
+
+    at(300);
+    ASSERT_NO_FATAL_FAILURE(startASlowCycle());
+    otherField->SetComment(QStringLiteral("A's notes"));
+    sameField->SetComment(QStringLiteral("A's later notes"));
+    asTyped->SetComment(typed);
+    amount->SetExpenseAmount(Currency::fromCents(-1234));
+    flush();
+    ASSERT_NO_FATAL_FAILURE(signOutAndAwaitTheOwedCycle());
+
+    struct Row {
+        const char* id;
+        std::shared_ptr<Session> session;
+        std::string want;
+    };
+    const Row rows[] = {
+        {"c15 notes here, duration there", otherField, want(QStringLiteral("A's notes"), 7200, "-")},
+        {"c15 notes on both: the later", sameField, want(QStringLiteral("A's later notes"), 3600, "-")},
+        {"c01 notes as typed", asTyped, want(typed, 3600, "-")},
+        {"c09 negative amount", amount, want(QStringLiteral("c09 amount"), 0, "-1234")},
+    };
+    QStringList lines{"at|400", "sync"};
+    for (const Row& r : rows)
+        lines << "show|" + r.session->UID;
+    const QStringList there = onOther(lines);
+    ASSERT_EQ(there.value(0), "synced") << there.join('\n').toStdString();
+    for (size_t k = 0; k < std::size(rows); ++k) {
+        SCOPED_TRACE(rows[k].id);
+        EXPECT_EQ(there.value(int(k) + 1).toStdString(), rows[k].want) << "on the other computer";
+        EXPECT_EQ(shown(rows[k].session).toStdString(), rows[k].want) << "in the file left open here";
+    }
+    stopOther();
+}
