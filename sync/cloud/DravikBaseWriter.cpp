@@ -693,18 +693,19 @@ DravikBase::WriteResult DravikBase::WriteRecord(const std::shared_ptr<SyncableDa
                             ok(keptCategoryLink(pub.value(QStringLiteral("project_guid")).toString()));
                         const bool timing = !pub.value(QStringLiteral("timer_start")).isNull() &&
                                             !pub.value(QStringLiteral("paused")).toBool();
-                        if (timing) {
+                        const DBResult group = DB.exec(
+                            QStringLiteral("SELECT zgroup_id FROM project WHERE guid = ? LIMIT 1"),
+                            {SQLiteValue::ofText(pub.value(QStringLiteral("project_guid")).toString())});
+                        const int64_t groupNow = group.ok() && !group.rows.empty() ? group.firstInteger() : 0;
+                        if (timing)
                             Debug::Msg(QStringLiteral("Cancelled uploading to team AWS because "
                                                       "active session is timing"));
-                        } else {
-                            const DBResult group = DB.exec(
-                                QStringLiteral("SELECT zgroup_id FROM project WHERE guid = ? LIMIT 1"),
-                                {SQLiteValue::ofText(pub.value(QStringLiteral("project_guid")).toString())});
-                            if (group.ok() && !group.rows.empty())
-                                WroteChangesToSharedProject(group.firstInteger(), false);
-                            if (!failed.error && leftGroup > 0 && leftGroup != group.firstInteger())
-                                WroteChangesToSharedProject(leftGroup, false);
-                        }
+                        else if (groupNow != 0)
+                            WroteChangesToSharedProject(groupNow, false);
+                        // Moved out of a shared project: that team is told
+                        // too, timing or not, as for the session.
+                        if (!failed.error && leftGroup > 0 && leftGroup != groupNow)
+                            WroteChangesToSharedProject(leftGroup, false);
                     }
                 } else if (kindIs("Project")) {
                     auto project = std::dynamic_pointer_cast<Project>(row->OriginalObject);

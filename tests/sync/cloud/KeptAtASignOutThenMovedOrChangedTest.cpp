@@ -113,6 +113,10 @@ TEST_F(KeptAtASignOut, OwedCycleWritesTheRowsAsTheyStoodAndTellsEveryTeamInvolve
     const auto s3 = newSession(leftFrom, 600, QStringLiteral("c03"));
     const auto s4 = newSession(leftShared, 600, QStringLiteral("c04"));
     const auto s2 = newSession(changedAgain, 600, QStringLiteral("c02"));
+    const auto timedLeft = sharedProject(QStringLiteral("Kept H"), 27, peek);
+    const auto timedTo = sharedProject(QStringLiteral("Kept I"), 28, peek);
+    const auto s5 = newSession(timedLeft, 600, QStringLiteral("c03 timing"));
+    s5->StartTiming(false);
     flush();
     ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
     ASSERT_EQ(stored(peek, "SELECT zgroup_id FROM session WHERE guid = ?", s4->UID), "24") << "set up";
@@ -123,6 +127,7 @@ TEST_F(KeptAtASignOut, OwedCycleWritesTheRowsAsTheyStoodAndTellsEveryTeamInvolve
     s4->SetProject(unshared, true);
     app->ProjectKeeper->Delete(deleted, std::nullopt, true, nullptr);
     s2->SetComment(QStringLiteral("c02 as signed out"));
+    s5->SetProject(timedTo, true);
     flush();
     ASSERT_NO_FATAL_FAILURE(signOutAndAwaitTheOwedCycle([&] { s2->SetComment(QStringLiteral("c02 later")); }));
 
@@ -151,9 +156,10 @@ TEST_F(KeptAtASignOut, OwedCycleWritesTheRowsAsTheyStoodAndTellsEveryTeamInvolve
 
     // Each group's mate: c01's project (21), the project c03 left (22) and
     // the one it reached (23), the project c04 left (24), the deleted
-    // project (25) and c02's (26).
+    // project (25), c02's (26) and the project the timing session left (27),
+    // whose team sees it go while it times.
     const std::set<int64_t> told = mates->lastMates();
-    for (const int64_t mate : {2101, 2201, 2301, 2401, 2501, 2601}) {
+    for (const int64_t mate : {2101, 2201, 2301, 2401, 2501, 2601, 2701}) {
         SCOPED_TRACE(mate);
         EXPECT_TRUE(told.count(mate)) << "not told by the owed cycle";
     }
