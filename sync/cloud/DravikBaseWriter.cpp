@@ -424,12 +424,29 @@ DravikBase::WriteResult DravikBase::WriteRecord(const std::shared_ptr<SyncableDa
         const std::shared_ptr<DataToFromSync> row = record->SyncExport();
         if (!row || !row->ForCloud)
             return WriteResult::Written;
-        const QHash<QString, QVariant> pub = *row->GetPublicData();
+        QHash<QString, QVariant> pub = *row->GetPublicData();
         const QHash<QString, QVariant> priv = *row->GetPrivateData();
         const QString guid = row->GetUID();
         const auto kindIs = [&](const char* k) {
             return row->Kind.compare(QLatin1String(k), Qt::CaseInsensitive) == 0;
         };
+        // A session row kept when its session could not be written (a
+        // sign-out or a quit) carries the sharing group its project had then;
+        // the project may have been shared or unshared since, on another
+        // computer, by the cycle that ran meanwhile. The group is the one the
+        // database holds for that project now, as the session's own write
+        // would have taken it from its project.
+        if (kindIs("Session") && !row->OriginalObject && !row->Deleted && DB.isOpen()) {
+            const DBResult group =
+                DB.exec(QStringLiteral("SELECT ifnull(zgroup_id, 0) FROM project WHERE guid = ? LIMIT 1"),
+                        {SQLiteValue::ofText(pub.value(QStringLiteral("project_guid")).toString())});
+            if (group.ok() && !group.rows.empty()) {
+                if (group.firstInteger() != 0)
+                    pub.insert(QStringLiteral("zgroup_id"), qint64(group.firstInteger()));
+                else
+                    pub.remove(QStringLiteral("zgroup_id"));
+            }
+        }
         if (kindIs("Category") || kindIs("Project")) {
             if (!pub.contains(QStringLiteral("name")))
                 throw KeyNotFoundException(QStringLiteral("name"));

@@ -385,11 +385,23 @@ namespace {
 
 // Commands of the other computer beside carryOut's, records by UID:
 //   duration|<uid>|<seconds>   notes-set|<uid>|<notes>
+//   share|<project uid>|<group>
 //   show|<uid>                 "<notes as UTF-8 hex>|<duration>|<expense cents>"
 class KeptOnTwoComputers : public KeptAtASignOut {
 protected:
     QStringList carry(const QString& line) {
         const QStringList f = line.split('|');
+        if (f[0] == "share") {
+            // As the team window shares a project: its group, and its
+            // sessions sent again to carry it.
+            const auto p = app->ProjectKeeper->FindProjectByUID(f.value(1));
+            if (!p)
+                return {"no project " + f.value(1)};
+            p->SetGroup_id(f.value(2).toLongLong());
+            p->SyncExportJustShared({});
+            flush();
+            return {};
+        }
         if (f[0] != "duration" && f[0] != "notes-set" && f[0] != "show")
             return carryOut(line);
         const auto s = app->SessionKeeper->GetSession(f.value(1));
@@ -478,6 +490,72 @@ TEST_F(KeptOnTwoComputers, BothSeeWhatWasTypedOnEither) {
         SCOPED_TRACE(rows[k].id);
         EXPECT_EQ(there.value(int(k) + 1).toStdString(), rows[k].want) << "on the other computer";
         EXPECT_EQ(shown(rows[k].session).toStdString(), rows[k].want) << "in the file left open here";
+    }
+    stopOther();
+}
+
+// The other computer: started by KeptOnTwoComputers.ASessionKeepsTheGroupItsProjectGotThere only.
+TEST_F(KeptOnTwoComputers, OtherComputerSharing) {
+    if (!isOther())
+        GTEST_SKIP() << "started by KeptOnTwoComputers.ASessionKeepsTheGroupItsProjectGotThere";
+    serveAsOther([this](const QString& line) { return carry(line); });
+}
+
+// The other computer shares a project while this one changes a session of
+// it during a cycle that brings the sharing: the session's row keeps the
+// project's new group, so the team sees it, whether the change went up with
+// the next cycle or was kept at a sign-out.
+TEST_F(KeptOnTwoComputers, ASessionKeepsTheGroupItsProjectGotThere) {
+    if (isOther())
+        GTEST_SKIP();
+    ASSERT_NO_FATAL_FAILURE(startServersAndSignIn());
+    mates = std::make_shared<MatesAtTheEnd>(dravik);
+    dravik->RegisterObserver(mates);
+    struct Case {
+        const char* id;
+        bool signOut;
+        int64_t group;
+    };
+    const Case cases[] = {{"queued, next cycle", false, 77}, {"c03 kept at a sign-out", true, 78}};
+    bool otherStarted = false;
+    qint64 t = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        at(t);
+        const auto p = newProject(QString::fromLatin1(c.id));
+        const auto s = newSession(p, 3600, QString::fromLatin1(c.id));
+        flush();
+        ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+        if (!otherStarted) {
+            startOther(QStringLiteral("KeptOnTwoComputers.OtherComputerSharing"));
+            otherStarted = true;
+        }
+        ASSERT_EQ(onOther({"at|" + QString::number(t + 100), "sync",
+                           "share|" + p->UID() + "|" + QString::number(c.group), "sync"}),
+                  QStringList{"synced"} << "synced");
+
+        at(t + 300);
+        ASSERT_NO_FATAL_FAILURE(startASlowCycle());
+        s->SetComment(QStringLiteral("A's notes ") + QString::fromLatin1(c.id));
+        flush();
+        if (c.signOut) {
+            ASSERT_NO_FATAL_FAILURE(signOutAndAwaitTheOwedCycle());
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return !dravik->SyncThreadRunning(); }, 60000));
+            flush();
+            ASSERT_TRUE(cycle()) << dravik->mLastResult.toStdString();
+        }
+        syncdb::Peek peek(DravikBase::LocalDBPath(user.name));
+        EXPECT_EQ(peek.one(QStringLiteral("SELECT notes, zgroup_id FROM session WHERE guid = '%1'").arg(s->UID))
+                      .toStdString(),
+                  (QStringLiteral("A's notes ") + QString::fromLatin1(c.id) + "|" + QString::number(c.group))
+                      .toStdString());
+        EXPECT_EQ(p->Group_id(), c.group) << "the project here";
+        if (c.signOut) {
+            app->Prefs->WinPrefSyncCloud = true;
+            ASSERT_NO_FATAL_FAILURE(signIn(server.base, accounts.base));
+        }
+        t += 1000;
     }
     stopOther();
 }
