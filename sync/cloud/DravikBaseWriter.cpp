@@ -735,14 +735,23 @@ DravikBase::WriteResult DravikBase::WriteRecord(const std::shared_ptr<SyncableDa
                     } else if (!row->OriginalObject && !failed.error) {
                         // A kept project row: its default category and its
                         // client are linked, and everyone in its group is
-                        // told, as for the project.
+                        // told, as for the project. The group is the one the
+                        // row holds now: the project may have been shared
+                        // on another computer since the row was kept.
                         if (!row->Deleted)
                             ok(keptCategoryLink(guid)) &&
                                 ok(linkKeptPair(QStringLiteral("PROJECT_AVAILABLE_CLIENTS"), QStringLiteral("client"),
                                                 QStringLiteral("client_guid"), guid,
                                                 pub.value(QStringLiteral("client_guid")).toString(), false));
-                        if (!failed.error)
-                            WroteChangesToSharedProject(pub.value(QStringLiteral("zgroup_id")).toLongLong(), true);
+                        if (!failed.error) {
+                            const DBResult group = DB.exec(
+                                QStringLiteral("SELECT ifnull(zgroup_id, 0) FROM project WHERE guid = ? LIMIT 1"),
+                                {SQLiteValue::ofText(guid)});
+                            WroteChangesToSharedProject(group.ok() && !group.rows.empty()
+                                                            ? group.firstInteger()
+                                                            : pub.value(QStringLiteral("zgroup_id")).toLongLong(),
+                                                        true);
+                        }
                     }
                 } else if (kindIs("Category") && syncRequired) {
                     WroteChangesToSharedCategory(guid);

@@ -501,10 +501,11 @@ TEST_F(KeptOnTwoComputers, OtherComputerSharing) {
     serveAsOther([this](const QString& line) { return carry(line); });
 }
 
-// The other computer shares a project while this one changes a session of
-// it during a cycle that brings the sharing: the session's row keeps the
-// project's new group, so the team sees it, whether the change went up with
-// the next cycle or was kept at a sign-out.
+// The other computer shares a project while this one renames it and changes
+// a session of it during a cycle that brings the sharing: the session's row
+// keeps the project's new group, so the team sees it, and the new team is
+// told of the new name, whether the changes went up with the next cycle or
+// were kept at a sign-out.
 TEST_F(KeptOnTwoComputers, ASessionKeepsTheGroupItsProjectGotThere) {
     if (isOther())
         GTEST_SKIP();
@@ -534,9 +535,24 @@ TEST_F(KeptOnTwoComputers, ASessionKeepsTheGroupItsProjectGotThere) {
                            "share|" + p->UID() + "|" + QString::number(c.group), "sync"}),
                   QStringList{"synced"} << "synced");
 
+        // The team the sharing made, as this computer's database holds it:
+        // one mate, who sees only their own work.
+        const QString mate = QString::number(c.group * 100 + 1);
+        {
+            syncdb::Peek peek(DravikBase::LocalDBPath(user.name));
+            peek.exec(QStringLiteral("INSERT INTO employee (guid, first, last, email, zuser_id) VALUES "
+                                     "(%1, 'Mate', '%1', 'mate%1@example.org', %1)")
+                          .arg(mate));
+            peek.exec(QStringLiteral("INSERT INTO proj2emp (project_guid, email, zgroup_id, allowed_to_see_others) "
+                                     "VALUES ('%1', 'mate%2@example.org', %3, '0')")
+                          .arg(p->UID(), mate)
+                          .arg(c.group));
+        }
+
         at(t + 300);
         ASSERT_NO_FATAL_FAILURE(startASlowCycle());
         s->SetComment(QStringLiteral("A's notes ") + QString::fromLatin1(c.id));
+        app->ProjectKeeper->RenameProject(p, QString::fromLatin1(c.id) + QStringLiteral(" renamed"));
         flush();
         if (c.signOut) {
             ASSERT_NO_FATAL_FAILURE(signOutAndAwaitTheOwedCycle());
@@ -551,6 +567,10 @@ TEST_F(KeptOnTwoComputers, ASessionKeepsTheGroupItsProjectGotThere) {
                   (QStringLiteral("A's notes ") + QString::fromLatin1(c.id) + "|" + QString::number(c.group))
                       .toStdString());
         EXPECT_EQ(p->Group_id(), c.group) << "the project here";
+        EXPECT_EQ(peek.one(QStringLiteral("SELECT name, zgroup_id FROM project WHERE guid = '%1'").arg(p->UID()))
+                      .toStdString(),
+                  (QString::fromLatin1(c.id) + " renamed|" + QString::number(c.group)).toStdString());
+        EXPECT_TRUE(mates->lastMates().count(mate.toLongLong())) << "the project's new team is told of its new name";
         if (c.signOut) {
             app->Prefs->WinPrefSyncCloud = true;
             ASSERT_NO_FATAL_FAILURE(signIn(server.base, accounts.base));
