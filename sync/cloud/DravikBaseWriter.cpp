@@ -424,12 +424,29 @@ DravikBase::WriteResult DravikBase::WriteRecord(const std::shared_ptr<SyncableDa
         const std::shared_ptr<DataToFromSync> row = record->SyncExport();
         if (!row || !row->ForCloud)
             return WriteResult::Written;
-        const QHash<QString, QVariant> pub = *row->GetPublicData();
+        QHash<QString, QVariant> pub = *row->GetPublicData();
         const QHash<QString, QVariant> priv = *row->GetPrivateData();
         const QString guid = row->GetUID();
         const auto kindIs = [&](const char* k) {
             return row->Kind.compare(QLatin1String(k), Qt::CaseInsensitive) == 0;
         };
+        // A session row kept when its session could not be written (a
+        // sign-out or a quit) carries the sharing group its project had then;
+        // the project may have been shared or unshared since, on another
+        // computer, by the cycle that ran meanwhile. The group is the one the
+        // database holds for that project now, as the session's own write
+        // would have taken it from its project.
+        if (kindIs("Session") && !row->OriginalObject && !row->Deleted && DB.isOpen()) {
+            const DBResult group =
+                DB.exec(QStringLiteral("SELECT ifnull(zgroup_id, 0) FROM project WHERE guid = ? LIMIT 1"),
+                        {SQLiteValue::ofText(pub.value(QStringLiteral("project_guid")).toString())});
+            if (group.ok() && !group.rows.empty()) {
+                if (group.firstInteger() != 0)
+                    pub.insert(QStringLiteral("zgroup_id"), qint64(group.firstInteger()));
+                else
+                    pub.remove(QStringLiteral("zgroup_id"));
+            }
+        }
         if (kindIs("Category") || kindIs("Project")) {
             if (!pub.contains(QStringLiteral("name")))
                 throw KeyNotFoundException(QStringLiteral("name"));
@@ -492,6 +509,46 @@ DravikBase::WriteResult DravikBase::WriteRecord(const std::shared_ptr<SyncableDa
         const QString table = info && info->table ? QString::fromLatin1(info->table) : QString();
         const bool isEmployee = kindIs("Employee");
         const bool recordKind = info && !kindIs("PROJECT_AVAILABLE_CATEGORIES") && !kindIs("PREF");
+
+        // A row kept when its record could not be written (a sign-out or a
+        // quit), written with no record behind it, links what it names as
+        // the record's own write does: the pair of a project and a category
+        // (a session's, a project's default one) or a client. Only rows both
+        // of whose records the database holds are linked; a category newly
+        // offered in a shared project tells its whole team.
+        const auto linkKeptPair = [&](const QString& linkTable, const QString& otherTable,
+                                      const QString& otherColumn, const QString& projectGuid,
+                                      const QString& otherGuid, bool tellTeam) -> DBOutcome {
+            if (projectGuid.isEmpty() || otherGuid.isEmpty())
+                return {};
+            const DBResult present = DB.exec(
+                QStringLiteral("SELECT (SELECT count(*) FROM project WHERE guid = ?1) * (SELECT count(*) FROM ") +
+                    ident(otherTable) + QStringLiteral(" WHERE guid = ?2), (SELECT count(*) FROM ") + ident(linkTable) +
+                    QStringLiteral(" WHERE project_guid = ?1 AND ") + ident(otherColumn) + QStringLiteral(" = ?2)"),
+                {SQLiteValue::ofText(projectGuid), SQLiteValue::ofText(otherGuid)});
+            if (!present.ok())
+                return present.outcome;
+            if (present.rows.empty() || present.rows[0][0].toLongLong() == 0 || present.rows[0][1].toLongLong() > 0)
+                return {};
+            const DBResult r = DB.exec(QStringLiteral("INSERT INTO ") + ident(linkTable) +
+                                           QStringLiteral(" (project_guid, ") + ident(otherColumn) +
+                                           QStringLiteral(") VALUES (?, ?)"),
+                                       {SQLiteValue::ofText(projectGuid), SQLiteValue::ofText(otherGuid)});
+            if (!r.ok())
+                return r.outcome;
+            if (tellTeam) {
+                const DBResult group = DB.exec(QStringLiteral("SELECT zgroup_id FROM project WHERE guid = ? LIMIT 1"),
+                                               {SQLiteValue::ofText(projectGuid)});
+                if (group.ok() && !group.rows.empty())
+                    WroteChangesToSharedProject(group.firstInteger(), true);
+            }
+            return {};
+        };
+        const auto keptCategoryLink = [&](const QString& projectGuid) {
+            return linkKeptPair(QStringLiteral("PROJECT_AVAILABLE_CATEGORIES"), QStringLiteral("category"),
+                                QStringLiteral("category_guid"), projectGuid,
+                                pub.value(QStringLiteral("category_guid")).toString(), true);
+        };
 
         // The sharing group of the project a session's row leaves, read
         // before its update: that project's team sees the session go.
@@ -649,20 +706,23 @@ DravikBase::WriteResult DravikBase::WriteRecord(const std::shared_ptr<SyncableDa
                         // (a sign-out or a quit), written with no session
                         // behind it: its team is told as for the session,
                         // by the sharing group of the project it names.
+                        if (!row->Deleted)
+                            ok(keptCategoryLink(pub.value(QStringLiteral("project_guid")).toString()));
                         const bool timing = !pub.value(QStringLiteral("timer_start")).isNull() &&
                                             !pub.value(QStringLiteral("paused")).toBool();
-                        if (timing) {
+                        const DBResult group = DB.exec(
+                            QStringLiteral("SELECT zgroup_id FROM project WHERE guid = ? LIMIT 1"),
+                            {SQLiteValue::ofText(pub.value(QStringLiteral("project_guid")).toString())});
+                        const int64_t groupNow = group.ok() && !group.rows.empty() ? group.firstInteger() : 0;
+                        if (timing)
                             Debug::Msg(QStringLiteral("Cancelled uploading to team AWS because "
                                                       "active session is timing"));
-                        } else {
-                            const DBResult group = DB.exec(
-                                QStringLiteral("SELECT zgroup_id FROM project WHERE guid = ? LIMIT 1"),
-                                {SQLiteValue::ofText(pub.value(QStringLiteral("project_guid")).toString())});
-                            if (group.ok() && !group.rows.empty())
-                                WroteChangesToSharedProject(group.firstInteger(), false);
-                            if (!failed.error && leftGroup > 0 && leftGroup != group.firstInteger())
-                                WroteChangesToSharedProject(leftGroup, false);
-                        }
+                        else if (groupNow != 0)
+                            WroteChangesToSharedProject(groupNow, false);
+                        // Moved out of a shared project: that team is told
+                        // too, timing or not, as for the session.
+                        if (!failed.error && leftGroup > 0 && leftGroup != groupNow)
+                            WroteChangesToSharedProject(leftGroup, false);
                     }
                 } else if (kindIs("Project")) {
                     auto project = std::dynamic_pointer_cast<Project>(row->OriginalObject);
@@ -673,10 +733,25 @@ DravikBase::WriteResult DravikBase::WriteRecord(const std::shared_ptr<SyncableDa
                         if (!failed.error)
                             WroteChangesToSharedProject(project->Group_id(), true);
                     } else if (!row->OriginalObject && !failed.error) {
-                        // A kept project row: everyone in its group is told,
-                        // as for the project. (Its link rows were kept as
-                        // entries of their own.)
-                        WroteChangesToSharedProject(pub.value(QStringLiteral("zgroup_id")).toLongLong(), true);
+                        // A kept project row: its default category and its
+                        // client are linked, and everyone in its group is
+                        // told, as for the project. The group is the one the
+                        // row holds now: the project may have been shared
+                        // on another computer since the row was kept.
+                        if (!row->Deleted)
+                            ok(keptCategoryLink(guid)) &&
+                                ok(linkKeptPair(QStringLiteral("PROJECT_AVAILABLE_CLIENTS"), QStringLiteral("client"),
+                                                QStringLiteral("client_guid"), guid,
+                                                pub.value(QStringLiteral("client_guid")).toString(), false));
+                        if (!failed.error) {
+                            const DBResult group = DB.exec(
+                                QStringLiteral("SELECT ifnull(zgroup_id, 0) FROM project WHERE guid = ? LIMIT 1"),
+                                {SQLiteValue::ofText(guid)});
+                            WroteChangesToSharedProject(group.ok() && !group.rows.empty()
+                                                            ? group.firstInteger()
+                                                            : pub.value(QStringLiteral("zgroup_id")).toLongLong(),
+                                                        true);
+                        }
                     }
                 } else if (kindIs("Category") && syncRequired) {
                     WroteChangesToSharedCategory(guid);
