@@ -264,7 +264,7 @@ void Away_win::Event_Open() {
     UpdateText();
     App* app = App::instance();
     if (app && app->ProjectKeeper) {
-        fillProjects(nullptr);
+        fillProjects(nullptr, true);
         std::shared_ptr<Project> offer = app->ProjectKeeper->FindProjectByUID(app->Prefs->AwayWindowLastMoveToProjectGUID);
         // A project the popup does not list (archived since) cannot take
         // the minutes: the default project is offered instead, else the
@@ -282,7 +282,7 @@ void Away_win::Event_Open() {
         QPointer<Away_win> self(this);
         m_projectsListener = std::make_shared<FunctionListener>([self](const QVariant&) {
             if (self && !self->Closed)
-                self->fillProjects(self->ProjectPop->currentData().value<std::shared_ptr<Project>>());
+                self->fillProjects(self->ProjectPop->currentData().value<std::shared_ptr<Project>>(), false);
             return false;
         });
         m_projectsBus = app->ProjectKeeper->myBroadcaster;
@@ -508,7 +508,7 @@ void Away_win::OK_Action() {
     }
 }
 
-void Away_win::fillProjects(const std::shared_ptr<Project>& chosen) {
+void Away_win::fillProjects(const std::shared_ptr<Project>& chosen, bool opening) {
     App* app = App::instance();
     if (!app || !app->ProjectKeeper)
         return;
@@ -516,11 +516,22 @@ void Away_win::fillProjects(const std::shared_ptr<Project>& chosen) {
     // project deleted or put away since leaves no choice, so that Move asks
     // for another rather than booking where the user did not look.
     const auto keep = chosen ? LiveRecord::Of(chosen) : nullptr;
+    const auto projects = app->ProjectKeeper->GetRegularProjectsSortedByMenuOrder();
+    // The store tells of every change to any project (a session added, a
+    // timer's minute): rows that are already right are left alone, so that
+    // a list the user has open is not pulled away under the pointer.
+    bool same = ProjectPop->count() == int(projects.size());
+    for (int row = 0; same && row < ProjectPop->count(); ++row)
+        same = ProjectPop->itemData(row).value<std::shared_ptr<Project>>() == projects[size_t(row)] &&
+               ProjectPop->itemText(row) == projects[size_t(row)]->Name();
     const QSignalBlocker quiet(ProjectPop);
-    ProjectPop->clear();
-    for (const auto& project : app->ProjectKeeper->GetRegularProjectsSortedByMenuOrder())
-        ProjectPop->addItem(project->Name(), QVariant::fromValue(project));
-    ProjectPop->setCurrentIndex(rowOfProject(*ProjectPop, keep));
+    if (!same) {
+        ProjectPop->clear();
+        for (const auto& project : projects)
+            ProjectPop->addItem(project->Name(), QVariant::fromValue(project));
+    }
+    if (!opening && ProjectPop->currentIndex() != rowOfProject(*ProjectPop, keep))
+        ProjectPop->setCurrentIndex(rowOfProject(*ProjectPop, keep));
     if (chosen && InsteadProject == chosen)
         InsteadProject = ProjectPop->currentIndex() >= 0 ? keep : nullptr;
 }

@@ -122,8 +122,9 @@ private:
     };
     void createControls();
     // The popup's rows from the projects as they are, the choice kept on
-    // this project (or where it was merged) while it can be chosen.
-    void fillProjects(const std::shared_ptr<Project>& chosen);
+    // this project (or where it was merged) while it can be chosen; at the
+    // opening the first row stands until the offer is chosen.
+    void fillProjects(const std::shared_ptr<Project>& chosen, bool opening);
     void subtractChosen(bool checked);
     void putChosen(bool checked);
     void Event_CancelClose();

@@ -120,6 +120,33 @@ TEST_F(AwayAnswerAfterTheProjectsChanged, MoveBooksOnlyWhereTheMinutesStayInSigh
     }
 }
 
+// c05b: a project brought back from the archive, or made, on the other
+// computer while the window is up is offered, and Move books into it.
+TEST_F(AwayAnswerAfterTheProjectsChanged, ProjectsBackOrNewMeanwhileAreOffered) {
+    auto print = project(QStringLiteral("Print"));
+    print->SetArchived(true);
+    auto s = timedThenAway(600, 1800);
+    Away_win* w = onlyWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->ProjectPop->findText(QStringLiteral("Print")), -1);
+    std::shared_ptr<Project> press;
+    fromTheOtherComputer([&] {
+        print->SetArchived(false);
+        press = project(QStringLiteral("Press"));
+    });
+    deliver();
+    EXPECT_GE(w->ProjectPop->findText(QStringLiteral("Press")), 0);
+    const int row = w->ProjectPop->findText(QStringLiteral("Print"));
+    ASSERT_GE(row, 0);
+    w->ProjectPop->setCurrentIndex(row);
+    w->SetCurrentProject(print);
+    w->OK_Action();
+    deliver();
+    EXPECT_EQ(heldIn(print), 1800);
+    EXPECT_EQ(s->GetTimeUnrounded(), 600);
+    EXPECT_TRUE(awayWindows().isEmpty());
+}
+
 // c07–c08: the timer's own project changes while the window shows.
 TEST_F(AwayAnswerAfterTheProjectsChanged, TheWindowFollowsTheTimersOwnProject) {
     auto s = timedThenAway(600, 1800);

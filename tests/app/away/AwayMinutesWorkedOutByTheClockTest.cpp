@@ -5,9 +5,13 @@
 #include "tests/app/away/AwayFixture.h"
 
 #include "tests/support/ScopedTZ.h"
+#include "windows/preferences/Pref_win.h"
 
 #include <QDateTime>
+#include <QFocusEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimeZone>
 #include <QRadioButton>
 
@@ -28,19 +32,21 @@ TEST_F(AwayMinutesWorkedOutByTheClock, TheAnswerTakesTheMinutesThatPassed) {
         qint64 leftUtc, backUtc;
         int minutes;
         const char* words;
-        bool move;
+        enum { Subtract, Move, Keep } answer;
         int startHourOnTheClock;  // the moved session's start, Berlin time
     };
     const Case cases[] = {
         {"c09 23:40 to 00:25 over midnight, Subtract", utcMs(2026, 3, 10, 22, 40), utcMs(2026, 3, 10, 23, 25), 45,
-         "45 minutes", false, 23},
-        {"c10 the same, Move", utcMs(2026, 3, 10, 22, 40), utcMs(2026, 3, 10, 23, 25), 45, "45 minutes", true, 23},
+         "45 minutes", Case::Subtract, 23},
+        {"c10 the same, Move", utcMs(2026, 3, 10, 22, 40), utcMs(2026, 3, 10, 23, 25), 45, "45 minutes", Case::Move, 23},
+        {"c13 the same, Keep", utcMs(2026, 3, 10, 22, 40), utcMs(2026, 3, 10, 23, 25), 45, "45 minutes", Case::Keep,
+         23},
         {"c11 02:40 summer time to 02:20 winter time", utcMs(2026, 10, 25, 0, 40), utcMs(2026, 10, 25, 1, 20), 40,
-         "40 minutes", true, 2},
+         "40 minutes", Case::Move, 2},
         {"c11 02:10 summer time to 02:50 winter time", utcMs(2026, 10, 25, 0, 10), utcMs(2026, 10, 25, 1, 50), 100,
-         "1 hour and 40 minutes", false, 2},
+         "1 hour and 40 minutes", Case::Subtract, 2},
         {"c12 01:50 to 03:10 over the spring gap", utcMs(2026, 3, 29, 0, 50), utcMs(2026, 3, 29, 1, 10), 20,
-         "20 minutes", true, 1},
+         "20 minutes", Case::Move, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -57,17 +63,22 @@ TEST_F(AwayMinutesWorkedOutByTheClock, TheAnswerTakesTheMinutesThatPassed) {
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->myMinutes, c.minutes);
         EXPECT_EQ(w->SubtractRadio->text(), QStringLiteral("&Subtract %1.").arg(QLatin1String(c.words)));
-        if (c.move)
+        if (c.answer == Case::Move)
             w->SetCurrentProject(print);
-        w->OK_Action();
+        if (c.answer == Case::Keep)
+            w->pbKeep->click();
+        else
+            w->OK_Action();
         deliver();
         EXPECT_TRUE(awayWindows().isEmpty());
-        EXPECT_EQ(s->GetTimeUnrounded(), 600);
+        EXPECT_EQ(s->GetTimeUnrounded(), c.answer == Case::Keep ? 600 + c.minutes * 60 : 600);
+        ASSERT_TRUE(s->AwayWindowLastClosed());
+        EXPECT_EQ(qint64(s->AwayWindowLastClosed()->UnixSeconds()), c.backUtc / 1000);
         std::vector<std::shared_ptr<Session>> moved;
         for (const auto& m : print->GetAllSessions())
             if (!m->Deleted() && !m->Invisible())
                 moved.push_back(m);
-        if (c.move) {
+        if (c.answer == Case::Move) {
             ASSERT_EQ(moved.size(), 1u);
             EXPECT_EQ(moved[0]->GetTimeUnrounded(), c.minutes * 60);
             EXPECT_EQ(qint64(moved[0]->TheDate().UnixSeconds()), c.leftUtc / 1000);
@@ -139,6 +150,48 @@ TEST_F(AwayMinutesWorkedOutByTheClock, TheThresholdIsPassedOnlyBeyondIt) {
         s->StopTiming(true, true);
         deliver();
         deleteAwayWindows();
+    }
+}
+
+// c17: the threshold typed in the preferences in the user's locale, read
+// back as typed, holds for the next absence.
+TEST_F(AwayMinutesWorkedOutByTheClock, TheThresholdTypedInTheUsersLocaleHolds) {
+    struct Case {
+        const char* id;
+        const char* locale;
+        const char* typed;
+        int64_t ticks;
+        const char* readBack;
+    };
+    const Case cases[] = {
+        {"c17 de_DE", "de_DE", "7,5", 27000, "7,5"},
+        {"c17 fr_FR", "fr_FR", "7,5", 27000, "7,5"},
+        {"c17 en_IN", "en_IN", "7.5", 27000, "7.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        app->Prefs->WarnIdleTicks = 18000;
+        Pref_win* w = Pref_win::Instance();
+        w->show();
+        w->PressButton(QStringLiteral("tbNotifications"), true);
+        w->tfIdleMinutes->setText(QString::fromLatin1(c.typed));
+        QFocusEvent out(QEvent::FocusOut);
+        QCoreApplication::sendEvent(w->tfIdleMinutes, &out);
+        EXPECT_EQ(app->Prefs->WarnIdleTicks, c.ticks);
+        delete w;
+        w = Pref_win::Instance();
+        w->show();
+        w->PressButton(QStringLiteral("tbNotifications"), true);
+        EXPECT_EQ(w->tfIdleMinutes->text().toStdString(), std::string(c.readBack));
+        delete w;
+        for (const double away : {450.0, 451.0}) {
+            auto s = timedThenAway(60, away);
+            EXPECT_EQ(awayWindows().size(), away > 450 ? 1 : 0) << away;
+            s->StopTiming(true, true);
+            deliver();
+            deleteAwayWindows();
+        }
     }
 }
 
