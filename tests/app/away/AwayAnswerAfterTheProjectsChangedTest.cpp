@@ -176,6 +176,24 @@ TEST_F(AwayAnswerAfterTheProjectsChanged, TheWindowFollowsTheTimersOwnProject) {
     EXPECT_TRUE(awayWindows().isEmpty());
 }
 
+// c07b: the timer's own project archived on the other computer while the
+// window is up: Subtract still takes the minutes off the timer.
+TEST_F(AwayAnswerAfterTheProjectsChanged, TheTimersProjectArchivedElsewhereStillTakesTheAnswer) {
+    auto s = timedThenAway(600, 1800);
+    Away_win* w = onlyWindow();
+    ASSERT_NE(w, nullptr);
+    fromTheOtherComputer([&] { web->SetArchived(true); });
+    deliver();
+    // The timer runs on in the archived project; the question stays.
+    ASSERT_EQ(awayWindows().size(), 1);
+    ASSERT_TRUE(s->IsTiming());
+    const int64_t held = s->GetTimeUnrounded();
+    w->OK_Action();
+    deliver();
+    EXPECT_EQ(s->GetTimeUnrounded(), held - 1800);
+    EXPECT_TRUE(awayWindows().isEmpty());
+}
+
 TEST_F(AwayAnswerAfterTheProjectsChanged, TheTimersProjectDeletedClosesTheWindowAndBooksNothing) {
     auto print = project(QStringLiteral("Print"));
     timedThenAway(600, 1800);

@@ -108,6 +108,30 @@ TEST_F(AwayMinutesWorkedOutByTheClock, ASecondAbsenceWhileTheWindowShowsCountsOn
     EXPECT_TRUE(awayWindows().isEmpty());
 }
 
+// c14b: a second timer started while the first one's window is up, then a
+// 20-minute absence: the first window counts on from the first leaving, the
+// new timer is asked only about the 20 minutes.
+TEST_F(AwayMinutesWorkedOutByTheClock, ASecondTimerIsAskedOnlyAboutTheSecondAbsence) {
+    auto web1 = timedThenAway(600, 600);
+    ASSERT_EQ(awayWindows().size(), 1);
+    auto print = project(QStringLiteral("Print"));
+    auto print1 = timing(print, 0);
+    work(300);
+    absence(1200);
+    const auto list = awayWindows();
+    ASSERT_EQ(list.size(), 2);
+    for (Away_win* w : list) {
+        w->UpdateText();
+        SCOPED_TRACE(w->mySession()->myProject()->Name().toStdString());
+        EXPECT_EQ(w->myMinutes, w->mySession() == web1 ? 35 : 20);
+    }
+    for (Away_win* w : list)
+        w->OK_Action();
+    deliver();
+    EXPECT_EQ(web1->GetTimeUnrounded(), 2700 - 2100);
+    EXPECT_EQ(print1->GetTimeUnrounded(), 300);
+}
+
 // c15: the machine sleeps 40 minutes with the timer on; the user is back
 // at the wake. The whole 40 minutes are asked about.
 TEST_F(AwayMinutesWorkedOutByTheClock, AnAbsenceSpentAsleepIsAskedAboutWhole) {
