@@ -4,6 +4,7 @@
 
 #include "core/App.h"
 #include "core/bus/BroadcastListener.h"
+#include "core/bus/Broadcaster.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/PictureFactory.h"
 #include "core/utils/UtilsMoments.h"
@@ -33,6 +34,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include <algorithm>
@@ -262,9 +264,7 @@ void Away_win::Event_Open() {
     UpdateText();
     App* app = App::instance();
     if (app && app->ProjectKeeper) {
-        ProjectPop->clear();
-        for (const auto& project : app->ProjectKeeper->GetRegularProjectsSortedByMenuOrder())
-            ProjectPop->addItem(project->Name(), QVariant::fromValue(project));
+        fillProjects(nullptr, true);
         std::shared_ptr<Project> offer = app->ProjectKeeper->FindProjectByUID(app->Prefs->AwayWindowLastMoveToProjectGUID);
         // A project the popup does not list (archived since) cannot take
         // the minutes: the default project is offered instead, else the
@@ -276,6 +276,18 @@ void Away_win::Event_Open() {
             if (auto category = offer->DefaultCategory())
                 CatChanger->SetCurrent(category);
         }
+        // Projects renamed, merged, deleted, archived or made while the
+        // window is up (here or by a sync) reach the popup: it never offers
+        // a name that is no longer the project's, nor a project put away.
+        QPointer<Away_win> self(this);
+        m_projectsListener = std::make_shared<FunctionListener>([self](const QVariant&) {
+            if (self && !self->Closed)
+                self->fillProjects(self->ProjectPop->currentData().value<std::shared_ptr<Project>>(), false);
+            return false;
+        });
+        m_projectsBus = app->ProjectKeeper->myBroadcaster;
+        if (auto bus = m_projectsBus.lock())
+            bus->Register(m_projectsListener);
     }
     SubtractRadio->setChecked(true);
     Timer1->start();
@@ -496,6 +508,34 @@ void Away_win::OK_Action() {
     }
 }
 
+void Away_win::fillProjects(const std::shared_ptr<Project>& chosen, bool opening) {
+    App* app = App::instance();
+    if (!app || !app->ProjectKeeper)
+        return;
+    // The choice stays with its project, or goes where it was merged; a
+    // project deleted or put away since leaves no choice, so that Move asks
+    // for another rather than booking where the user did not look.
+    const auto keep = chosen ? LiveRecord::Of(chosen) : nullptr;
+    const auto projects = app->ProjectKeeper->GetRegularProjectsSortedByMenuOrder();
+    // The store tells of every change to any project (a session added, a
+    // timer's minute): rows that are already right are left alone, so that
+    // a list the user has open is not pulled away under the pointer.
+    bool same = ProjectPop->count() == int(projects.size());
+    for (int row = 0; same && row < ProjectPop->count(); ++row)
+        same = ProjectPop->itemData(row).value<std::shared_ptr<Project>>() == projects[size_t(row)] &&
+               ProjectPop->itemText(row) == projects[size_t(row)]->Name();
+    const QSignalBlocker quiet(ProjectPop);
+    if (!same) {
+        ProjectPop->clear();
+        for (const auto& project : projects)
+            ProjectPop->addItem(project->Name(), QVariant::fromValue(project));
+    }
+    if (!opening && ProjectPop->currentIndex() != rowOfProject(*ProjectPop, keep))
+        ProjectPop->setCurrentIndex(rowOfProject(*ProjectPop, keep));
+    if (chosen && InsteadProject == chosen)
+        InsteadProject = ProjectPop->currentIndex() >= 0 ? keep : nullptr;
+}
+
 void Away_win::AppearanceChange() {
     if (ColourScheme::IsDarkMode()) {
         FadedLogo->hide();
@@ -538,6 +578,9 @@ void Away_win::closeEvent(QCloseEvent* event) {
 void Away_win::Event_CancelClose() {
     Closed = true;
     Timer1->stop();
+    if (auto bus = m_projectsBus.lock())
+        bus->DeRegister(m_projectsListener.get());
+    m_projectsListener.reset();
     if (App* app = App::instance(); app && app->IdleKeeper)
         app->IdleKeeper->WindowWasClosed(this);
     if (m_session) {

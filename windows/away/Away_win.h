@@ -13,6 +13,7 @@
 #include <optional>
 
 class BroadcastListener;
+class Broadcaster;
 class CatChanger_o;
 class Category;
 class Project;
@@ -120,12 +121,18 @@ private:
         int anchors;
     };
     void createControls();
+    // The popup's rows from the projects as they are, the choice kept on
+    // this project (or where it was merged) while it can be chosen; at the
+    // opening the first row stands until the offer is chosen.
+    void fillProjects(const std::shared_ptr<Project>& chosen, bool opening);
     void subtractChosen(bool checked);
     void putChosen(bool checked);
     void Event_CancelClose();
 
     std::shared_ptr<Session> m_session;
     std::shared_ptr<BroadcastListener> m_listener;
+    std::shared_ptr<BroadcastListener> m_projectsListener;
+    std::weak_ptr<Broadcaster> m_projectsBus;
     Date m_dateWindowShown;
     qint64 m_steadyShownMs = 0;
     // What the timer held as the window showed: the minutes counted on
