@@ -146,6 +146,24 @@ TEST_F(DigitsOfEveryScriptTypedOnARow, ADurationTypedInAnyScriptsDigitsIsTheOneW
         {"c02 Adlam 12h05 on the minutes", "en_GB", kAdlamZero, false, "12h05", 12 * 3600 + 300},
         {"c02 Adlam 1,5 on the minutes in German", "de_DE", kAdlamZero, false, "1,5", 5400},
     };
+    // The marks between the digits as the same keyboards type them: the
+    // full-width colon, space and "h" of a Japanese input method beside its
+    // full-width digits, the Arabic decimal separator.
+    struct Marked {
+        const char* name;
+        const char* locale;
+        bool onHours;
+        QString typed;
+        int64_t seconds;
+    };
+    const Marked marked[] = {
+        {"c17 full-width 1:30 on the hours", "ja_JP", true, QStringLiteral(u"１：３０"), 5400},
+        {"c17 full-width 1:30 on the minutes", "ja_JP", false, QStringLiteral(u"１：３０"), 5400},
+        {"c17 full-width 1 30 (ideographic space) on the minutes", "ja_JP", false, QStringLiteral(u"１　３０"), 5400},
+        {"c17 full-width 2h15 on the hours", "ja_JP", true, QStringLiteral(u"２ｈ１５"), 2 * 3600 + 900},
+        {"c17 Arabic-Indic 1٫5 on the hours", "ar_EG", true, QStringLiteral(u"١٫٥"), 5400},
+        {"c17 Arabic-Indic 1٫5 on the minutes", "ar_EG", false, QStringLiteral(u"١٫٥"), 5400},
+    };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         QLocale::setDefault(QLocale(QString::fromLatin1(r.locale)));
@@ -160,6 +178,20 @@ TEST_F(DigitsOfEveryScriptTypedOnARow, ADurationTypedInAnyScriptsDigitsIsTheOneW
         EXPECT_EQ(localText(session->TheDate()).toStdString(), "2026-03-10 01:00:00 +00:00");
         close();
     }
+    for (const Marked& r : marked) {
+        SCOPED_TRACE(r.name);
+        QLocale::setDefault(QLocale(QString::fromLatin1(r.locale)));
+        ASSERT_NO_FATAL_FAILURE(open());
+        if (r.onHours)
+            list->SetHighlightTimeHours(row());
+        else
+            list->SetHighlightTimeMinutes(row());
+        ASSERT_TRUE(list->myLittleArrows && list->myLittleArrows->isVisible());
+        type(r.typed, true);
+        EXPECT_EQ(session->GetTimeUnrounded(), r.seconds);
+        EXPECT_EQ(localText(session->TheDate()).toStdString(), "2026-03-10 01:00:00 +00:00");
+        close();
+    }
 }
 
 // c01: a start time typed on the start's hour: the start is the time
@@ -167,19 +199,20 @@ TEST_F(DigitsOfEveryScriptTypedOnARow, ADurationTypedInAnyScriptsDigitsIsTheOneW
 TEST_F(DigitsOfEveryScriptTypedOnARow, AStartTypedInAnyScriptsDigitsIsTheOneWritten) {
     struct Row {
         const char* name;
-        char32_t zero;
+        QString typed;
     };
     const Row rows[] = {
-        {"c01 ASCII 07:45", U'0'},
-        {"c01 Arabic-Indic 07:45", kArabicIndicZero},
-        {"c01 Adlam 07:45", kAdlamZero},
+        {"c01 ASCII 07:45", QStringLiteral("07:45")},
+        {"c01 Arabic-Indic 07:45", digitsOf(kArabicIndicZero, "07:45")},
+        {"c01 Adlam 07:45", digitsOf(kAdlamZero, "07:45")},
+        {"c17 full-width 07:45", QStringLiteral(u"０７：４５")},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         ASSERT_NO_FATAL_FAILURE(open());
         list->ClickStartEndTime(1000, row(), int(list->ColumnList->StartEndTime), 2);
         ASSERT_TRUE(list->myLittleArrows && list->myLittleArrows->isVisible());
-        type(digitsOf(r.zero, "07:45"), true);
+        type(r.typed, true);
         EXPECT_EQ(localText(session->TheDate()).toStdString(), "2026-03-10 07:45:00 +00:00");
         EXPECT_EQ(localText(session->GetEndTimeUnrounded()).toStdString(), "2026-03-10 09:30:00 +00:00");
         close();
