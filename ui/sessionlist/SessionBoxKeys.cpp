@@ -6,6 +6,7 @@
 #include "core/bus/Broadcaster.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDurations.h"
+#include "core/utils/UtilsTyped.h"
 #include "model/money/Number.h"
 #include "model/session/Expense.h"
 #include "model/session/Session.h"
@@ -375,7 +376,13 @@ bool SessionBox_o::Event_KeyDown(const QString& key) {
     try {
         if (App* app = App::instance())
             ShellCommands::Of().AvoidCPUforX(10);
-        const QChar k = key.isEmpty() ? QChar() : key.at(0);
+        // The marks between typed digits are read as any typed text is: the
+        // full-width colon, point, space and "h" of an input method beside
+        // its full-width digits, or the Arabic decimal separator, part hours
+        // from minutes as their ASCII twins do ("１：３０" is an hour and a
+        // half, not 130 hours).
+        const QString plain = Utils::PlainTyped(key);
+        const QChar k = plain.isEmpty() ? QChar() : plain.at(0);
         if (k == QChar(13) || k == QChar(3)) {
             // An amount typed quickly and ended with Return before its sheet
             // took the keyboard: the Return is the sheet's OK, as it would be
@@ -554,8 +561,9 @@ bool SessionBox_o::Event_KeyDown(const QString& key) {
             if (parts.CurrentHighlight == parts.DurationMinutes && isDecimalDigit(oneCharacter(key)))
                 mTypedOnMinutes += key;
             // Sent as the listener the list registered, so the list does not
-            // hear its own key again (a ":" would walk on a second time).
-            BCClicks->Broadcast(QVariant(key), mListener.get(), QString());
+            // hear its own key again (a ":" would walk on a second time); a
+            // mark as read above (the Arabic decimal separator is a point).
+            BCClicks->Broadcast(QVariant(plain.isEmpty() ? key : plain), mListener.get(), QString());
             return true;
         }
         if (k == QChar(30) || k == QChar(31)) {
