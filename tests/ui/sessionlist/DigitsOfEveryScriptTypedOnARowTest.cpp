@@ -226,15 +226,18 @@ TEST_F(DigitsOfEveryScriptTypedOnARow, AStartTypedInAnyScriptsDigitsIsTheOneWrit
 TEST_F(DigitsOfEveryScriptTypedOnARow, ARateTypedQuicklyInAnyScriptsDigitsIsTheOneWritten) {
     struct Row {
         const char* name;
-        char32_t zero;
-        const char* typed;
+        QString keys;
         int64_t cents;
         int64_t billedCents;
     };
     const Row rows[] = {
-        {"c05 Arabic-Indic 25", kArabicIndicZero, "25", 2500, 21250},
-        {"c05 Adlam 25", kAdlamZero, "25", 2500, 21250},
-        {"c05 Adlam 2.5", kAdlamZero, "2.5", 250, 2125},
+        {"c05 Arabic-Indic 25", digitsOf(kArabicIndicZero, "25"), 2500, 21250},
+        {"c05 Adlam 25", digitsOf(kAdlamZero, "25"), 2500, 21250},
+        {"c05 Adlam 2.5", digitsOf(kAdlamZero, "2.5"), 250, 2125},
+        // A sign or a point as the first key, as an input method or a
+        // keyboard of typographic marks types it.
+        {"c18 full-width .5", QStringLiteral(u"．５"), 50, 425},
+        {"c18 minus sign -25", QStringLiteral(u"\u221225"), -2500, -21250},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -243,11 +246,10 @@ TEST_F(DigitsOfEveryScriptTypedOnARow, ARateTypedQuicklyInAnyScriptsDigitsIsTheO
         parts.CurrentHighlight = parts.EndTimeAMPM;
         list->TabPressed(false);
         ASSERT_EQ(parts.CurrentHighlight, parts.Money);
-        const QString keys = digitsOf(r.zero, r.typed);
-        type(keys, false);
+        type(r.keys, false);
         AdjustRate_w* sheet = shownRateSheet();
         ASSERT_TRUE(sheet);
-        EXPECT_EQ(sheet->Rate_f->text(), keys);
+        EXPECT_EQ(sheet->Rate_f->text(), r.keys);
         sheet->pbOK_Action();
         flush();
         EXPECT_EQ(session->Rate(), Currency::fromCents(r.cents)) << session->Rate().toDouble();
