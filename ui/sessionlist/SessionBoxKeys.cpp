@@ -98,15 +98,17 @@ bool typedIntoAmount(const QString& typed) {
 }
 
 // The first key of an amount typed on the highlighted one: a digit of any
-// script, a sign or a decimal point (the locale's or "."). A letter or
-// another mark only opens the sheet.
+// script, a sign or a decimal point (the locale's or "."), read as typed
+// text is read (the minus sign U+2212 is a minus, a full-width point a
+// point). A letter or another mark only opens the sheet.
 bool opensAnAmount(const QString& typed) {
     const char32_t c = oneCharacter(typed);
     if (c == 0)
         return false;
     const QLocale locale;
-    return isDecimalDigit(c) || c == U'-' || c == U'.' || typed == locale.decimalPoint() ||
-           typed == locale.negativeSign();
+    const QString plain = Utils::PlainTyped(typed);
+    return isDecimalDigit(c) || plain == QLatin1String("-") || plain == QLatin1String(".") ||
+           typed == locale.decimalPoint() || typed == locale.negativeSign();
 }
 
 }  // namespace
