@@ -178,19 +178,25 @@ TEST_F(DigitsOfEveryScriptTypedOnARow, ADurationTypedInAnyScriptsDigitsIsTheOneW
         EXPECT_EQ(localText(session->TheDate()).toStdString(), "2026-03-10 01:00:00 +00:00");
         close();
     }
-    for (const Marked& r : marked) {
-        SCOPED_TRACE(r.name);
-        QLocale::setDefault(QLocale(QString::fromLatin1(r.locale)));
-        ASSERT_NO_FATAL_FAILURE(open());
-        if (r.onHours)
-            list->SetHighlightTimeHours(row());
-        else
-            list->SetHighlightTimeMinutes(row());
-        ASSERT_TRUE(list->myLittleArrows && list->myLittleArrows->isVisible());
-        type(r.typed, true);
-        EXPECT_EQ(session->GetTimeUnrounded(), r.seconds);
-        EXPECT_EQ(localText(session->TheDate()).toStdString(), "2026-03-10 01:00:00 +00:00");
-        close();
+    // Key by key, and quickly: every key queued before the first reaches
+    // the arrows.
+    for (const bool settle : {true, false}) {
+        for (const Marked& r : marked) {
+            SCOPED_TRACE(testing::Message() << r.name << (settle ? "" : ", typed quickly"));
+            QLocale::setDefault(QLocale(QString::fromLatin1(r.locale)));
+            ASSERT_NO_FATAL_FAILURE(open());
+            if (r.onHours)
+                list->SetHighlightTimeHours(row());
+            else
+                list->SetHighlightTimeMinutes(row());
+            ASSERT_TRUE(list->myLittleArrows && list->myLittleArrows->isVisible());
+            type(r.typed, settle);
+            list->BCClicks->ProcessQueue(true);
+            flush();
+            EXPECT_EQ(session->GetTimeUnrounded(), r.seconds);
+            EXPECT_EQ(localText(session->TheDate()).toStdString(), "2026-03-10 01:00:00 +00:00");
+            close();
+        }
     }
 }
 
@@ -207,15 +213,21 @@ TEST_F(DigitsOfEveryScriptTypedOnARow, AStartTypedInAnyScriptsDigitsIsTheOneWrit
         {"c01 Adlam 07:45", digitsOf(kAdlamZero, "07:45")},
         {"c17 full-width 07:45", QStringLiteral(u"０７：４５")},
     };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
-        ASSERT_NO_FATAL_FAILURE(open());
-        list->ClickStartEndTime(1000, row(), int(list->ColumnList->StartEndTime), 2);
-        ASSERT_TRUE(list->myLittleArrows && list->myLittleArrows->isVisible());
-        type(r.typed, true);
-        EXPECT_EQ(localText(session->TheDate()).toStdString(), "2026-03-10 07:45:00 +00:00");
-        EXPECT_EQ(localText(session->GetEndTimeUnrounded()).toStdString(), "2026-03-10 09:30:00 +00:00");
-        close();
+    // Typed key by key, and quickly: every key queued before the first
+    // reaches the arrows.
+    for (const bool settle : {true, false}) {
+        for (const Row& r : rows) {
+            SCOPED_TRACE(testing::Message() << r.name << (settle ? "" : ", typed quickly"));
+            ASSERT_NO_FATAL_FAILURE(open());
+            list->ClickStartEndTime(1000, row(), int(list->ColumnList->StartEndTime), 2);
+            ASSERT_TRUE(list->myLittleArrows && list->myLittleArrows->isVisible());
+            type(r.typed, settle);
+            list->BCClicks->ProcessQueue(true);
+            flush();
+            EXPECT_EQ(localText(session->TheDate()).toStdString(), "2026-03-10 07:45:00 +00:00");
+            EXPECT_EQ(localText(session->GetEndTimeUnrounded()).toStdString(), "2026-03-10 09:30:00 +00:00");
+            close();
+        }
     }
 }
 
