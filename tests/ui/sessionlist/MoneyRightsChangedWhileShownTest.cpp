@@ -3,11 +3,21 @@
 // announces the project, as it does with any change of it. Every figure of
 // the list follows at once, without a reload by hand: no session line, group
 // line, total or copied text keeps an amount the member may no longer see,
-// and the amounts come back with the right.
+// and the amounts come back with the right. Nor does a session copied out of
+// such a project carry the amount into a project whose money the member
+// sees.
 
 #include "tests/ui/sessionlist/SessionListFixture.h"
 
 #include "tests/support/QtPrinters.h"
+#include "tests/support/WaitUntil.h"
+
+#include <QDrag>
+
+#include "core/diagnostics/MsgBoxThreadSafe.h"
+#include "model/session/Expense.h"
+#include "model/stores/cEmployeeKeeper.h"
+#include "model/stores/cSessionKeeper.h"
 
 #include <map>
 
@@ -102,6 +112,80 @@ TEST_F(MoneyRightsChangedWhileShown, EveryFigureFollowsTheRight) {
             EXPECT_EQ(text.find(amount) != std::string::npos, s.amountsCopied) << amount << " in\n" << text;
         EXPECT_NE(text.find("40.00"), std::string::npos) << text;
     }
+}
+
+// c19: a session and another member's expense of the shared project, whose
+// rate (80 an hour) and amount (25.00) the member may not see, copied and
+// pasted, or dragged, into the member's own project: the copies show neither. The copied
+// session bills by the own project's rules (none here: 0.00); the expense,
+// whose amount the member cannot know, is refused with the message of the
+// expenses of others.
+TEST_F(MoneyRightsChangedWhileShown, ACopyCarriesNoAmountTheMemberMayNotSee) {
+    auto colleague = cEmployee::makeLocal(QStringLiteral("Dana"), QStringLiteral("D"));
+    ASSERT_TRUE(app->EmployeeKeeper->AddEmployee(colleague));
+    const Date at = wallClockDate(QDate(2026, 3, 9), QTime(16, 0));
+    auto rated = shared->AddSession(at, 3600, QStringLiteral("rated"), nullptr, Currency(), Currency::fromCents(8000),
+                                    QString(), true, false, colleague, false, QString(), true, false);
+    auto expense = shared->AddExpense(at, 0, QStringLiteral("train"), nullptr, Currency::fromCents(2500), Currency(),
+                                      QString(), true, false, colleague, false, QString(), true);
+    ASSERT_TRUE(rated && expense);
+    setRight(false);
+    ASSERT_EQ(rated->GetMoney(true, true), Currency());
+    ASSERT_EQ(expense->GetMoney(true, true), Currency());
+    auto target = makeList(true);
+    target->ShowAllProjects = false;
+    target->myProjects = {nullptr, own};
+    target->UpdateSessions();
+    QStringList shown;
+    ModuleMsgBoxThreadSafe::setPresenter([&](const QString& m) { shown << m; });
+    const QString theirs = QStringLiteral(
+        "The project owner has not given you permission to see other's expense amounts on this project.");
+    struct Row {
+        const char* id;
+        std::shared_ptr<Session> copied;
+        bool dropped;  // dragged onto the list rather than copied and pasted
+        QStringList told;
+    };
+    const Row rows[] = {
+        {"c19 a session at a hidden rate, copied", rated, false, {}},
+        {"c19 another member's hidden expense, copied", expense, false, {theirs}},
+        {"c19 a session at a hidden rate, dropped", rated, true, {}},
+        {"c19 another member's hidden expense, dropped", expense, true, {theirs}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.id);
+        shown.clear();
+        int row = -1;
+        for (int i = 0; i < list->ListCount(); ++i) {
+            list->SetRowSelected(i, list->GetSession(i) == r.copied);
+            row = list->GetSession(i) == r.copied ? i : row;
+        }
+        ASSERT_GE(row, 0);
+        if (r.dropped) {
+            QDrag drag(list.get());
+            ASSERT_TRUE(list->Event_DragRow(&drag, row));
+            target->Event_DropObject(drag.mimeData(), Qt::MoveAction, list.get());
+        } else {
+            ASSERT_TRUE(list->mEditCopy());
+            target->mEditPaste();
+        }
+        deliver();
+        for (const auto& s : app->SessionKeeper->GetAllSessions()) {
+            if (s->Deleted() || s->Invisible() || s->myProject() != own || s->Comment() != r.copied->Comment())
+                continue;
+            EXPECT_EQ(s->GetMoney(true, true), Currency()) << s->GetMoney(true, true).toDouble();
+            EXPECT_EQ(s->Rate(), Currency()) << s->Rate().toDouble();
+            EXPECT_EQ(s->ExpenseAmount(), Currency()) << s->ExpenseAmount().toDouble();
+        }
+        // A drop moves what it may; a refused expense stays where it was.
+        if (r.dropped)
+            EXPECT_EQ(r.copied->myProject(), r.told.isEmpty() ? own : shared);
+        EXPECT_TRUE(waitUntil([&] { return !ModuleMsgBoxThreadSafe::HasWaitingMessages(); }));
+        EXPECT_EQ(shown, r.told);
+    }
+    ModuleMsgBoxThreadSafe::setPresenter({});
+    EXPECT_EQ(target->GetTotalMoney(true, true, true, false), Currency::fromCents(4000))
+        << target->GetTotalMoney(true, true, true, false).toDouble();
 }
 
 }  // namespace
