@@ -23,6 +23,7 @@
 #include "platform/desktop/UserDialogs.h"
 #include "reports/HeldSelection.h"
 #include "settings/Preferences_o.h"
+#include "ui/controls/AdjustMoney_w.h"
 #include "ui/sessionlist/SessionBoxMessages.h"
 #include "ui/sessionlist/RowSubtotal.h"
 
@@ -49,6 +50,20 @@ bool expenseRefusedIn(const std::shared_ptr<Project>& into, bool expense) {
 
 bool isExpense(const Session& s) { return s.IsExpense() || s.ExpenseAmount().raw() != 0; }
 
+// A session of a shared project whose money the member may not see, going
+// into another project whose money they see: its rate and a colleague's
+// expense amount must stay behind, or they would show there (a copy in the
+// member's own project billed at the owner's rate, the colleague's expense
+// with its amount).
+bool revealsMoney(const Session& s, const std::shared_ptr<Project>& into) {
+    const auto from = s.myProject();
+    return from && into && into != from && !from->AllowedToSeeMoney && into->AllowedToSeeMoney;
+}
+bool amountHidden(Session& s) { return isExpense(s) && !AdjustMoney_w::WhyNoAmount(s).isEmpty(); }
+// The session bills by the rules where it now is, not at the rate it
+// brought along.
+void billByTheRulesHere(Session& s) { s.SetRate(Session::RateByRules(s.myProject(), s.TheCategory(), s.Employee())); }
+
 }  // namespace
 
 QString SessionBox_o::ExpensePermissionMessage() {
@@ -72,6 +87,10 @@ struct SessionBox_o::CarriedSession {
     bool includesTax = false;
     bool doNotRound = false;
     bool madeInBW = false;
+    // Its project's money hidden from the member: the rate is not carried
+    // into a project whose money they see, nor a colleague's expense at all.
+    bool rateHidden = false;
+    bool amountHidden = false;
     // Cut, and not yet brought back by a paste: the paste that finds the
     // session in the store again moves it rather than copying it. Set to the
     // data file the cut was made in: another file opened since (a copy of
@@ -116,6 +135,8 @@ CarriedSession carry(Session& s) {
     c.includesTax = s.ExpenseIncludesTax();
     c.doNotRound = s.DoNotRound() && !s.IsTiming() && !s.IsPaused();
     c.madeInBW = s.MadeinBW();
+    c.rateHidden = s.myProject() && !s.myProject()->AllowedToSeeMoney;
+    c.amountHidden = amountHidden(s);
     return c;
 }
 
@@ -141,7 +162,7 @@ std::shared_ptr<Session> makeAgain(const CarriedSession& c, const std::shared_pt
     if (!member && app->EmployeeKeeper)
         member = app->EmployeeKeeper->GetCurrentEmployee();
     const Currency here = Session::RateByRules(into, category, member);
-    const Currency rate = here != c.rateByRules ? here : c.rate;
+    const Currency rate = here != c.rateByRules || (c.rateHidden && into->AllowedToSeeMoney) ? here : c.rate;
     auto made = into->AddSession(c.start, c.duration, c.comment, category, c.money, rate, QString(), true, true, member,
                                  c.ticked, QString(), true, c.expense);
     if (!made)
@@ -284,6 +305,7 @@ void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool ski
         bool someNotShown = false;
         bool homeless = false;  // a session whose project or member is gone was left as it was
         bool refused = false;   // an expense for a project whose money the member may not see
+        bool hiddenAmount = false;  // a colleague's expense whose amount the member may not see
         const auto thisFile = openFile();
         for (const QString& uid : items) {
             if (uid.isEmpty() || uid == QLatin1String(" ")) {
@@ -334,6 +356,10 @@ void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool ski
                     refused = true;
                     continue;
                 }
+                if (carriedHere->amountHidden) {
+                    hiddenAmount = true;
+                    continue;
+                }
                 added = makeAgain(*carriedHere, into);
                 if (!added) {
                     Debug::Msg(QStringLiteral("Failed to move an object"));
@@ -352,6 +378,11 @@ void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool ski
                     refused = true;
                     continue;
                 }
+                const bool reveals = revealsMoney(*s, into);
+                if (reveals && amountHidden(*s)) {
+                    hiddenAmount = true;
+                    continue;
+                }
                 if (wasCut) {
                     // Cut here, and back in the store before its paste (a
                     // phone's or the other computer's later edit of it): the
@@ -367,23 +398,39 @@ void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool ski
                         return;
                     }
                 }
+                if (reveals)
+                    billByTheRulesHere(*added);
             } else if (s->Deleted()) {
                 if (target && target != s->myProject() && expenseRefusedIn(target, isExpense(*s))) {
                     refused = true;
+                    continue;
+                }
+                const bool reveals = revealsMoney(*s, target);
+                if (reveals && amountHidden(*s)) {
+                    hiddenAmount = true;
                     continue;
                 }
                 if (!bringBack(s, target)) {
                     homeless = true;
                     continue;
                 }
+                if (reveals)
+                    billByTheRulesHere(*s);
                 added = s;
             } else {
                 if (target && target != s->myProject() && expenseRefusedIn(target, isExpense(*s))) {
                     refused = true;
                     continue;
                 }
+                const bool reveals = revealsMoney(*s, target);
+                if (reveals && amountHidden(*s)) {
+                    hiddenAmount = true;
+                    continue;
+                }
                 if (target)
                     s->SetProject(target, false);
+                if (reveals)
+                    billByTheRulesHere(*s);
                 added = s;
             }
             // A second paste of the same cut makes a copy, as any paste does.
@@ -398,6 +445,10 @@ void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool ski
             UserDialogs::instance().Beep();
         if (refused)
             ModuleMsgBoxThreadSafe::MsgBoxThreadSafe(ExpensePermissionMessage());
+        if (hiddenAmount)
+            ModuleMsgBoxThreadSafe::MsgBoxThreadSafe(
+                QStringLiteral("The project owner has not given you permission to see other's expense amounts on "
+                               "this project."));
         if (someNotShown)
             SessionBoxMessages::Tell(
                 QStringLiteral("Session(s) added but not shown.\n\nOne or more of the sessions you added are not "
