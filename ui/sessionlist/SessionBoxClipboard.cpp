@@ -23,7 +23,7 @@
 #include "platform/desktop/UserDialogs.h"
 #include "reports/HeldSelection.h"
 #include "settings/Preferences_o.h"
-#include "ui/controls/AdjustMoney_w.h"
+#include "ui/controls/HiddenMoney.h"
 #include "ui/sessionlist/SessionBoxMessages.h"
 #include "ui/sessionlist/RowSubtotal.h"
 
@@ -50,19 +50,9 @@ bool expenseRefusedIn(const std::shared_ptr<Project>& into, bool expense) {
 
 bool isExpense(const Session& s) { return s.IsExpense() || s.ExpenseAmount().raw() != 0; }
 
-// A session of a shared project whose money the member may not see, going
-// into another project whose money they see: its rate and a colleague's
-// expense amount must stay behind, or they would show there (a copy in the
-// member's own project billed at the owner's rate, the colleague's expense
-// with its amount).
-bool revealsMoney(const Session& s, const std::shared_ptr<Project>& into) {
-    const auto from = s.myProject();
-    return from && into && into != from && !from->AllowedToSeeMoney && into->AllowedToSeeMoney;
-}
-bool amountHidden(Session& s) { return isExpense(s) && !AdjustMoney_w::WhyNoAmount(s).isEmpty(); }
-// The session bills by the rules where it now is, not at the rate it
-// brought along.
-void billByTheRulesHere(Session& s) { s.SetRate(Session::RateByRules(s.myProject(), s.TheCategory(), s.Employee())); }
+using HiddenMoney::AmountHidden;
+using HiddenMoney::BillByTheRulesHere;
+using HiddenMoney::RevealedBy;
 
 }  // namespace
 
@@ -136,7 +126,7 @@ CarriedSession carry(Session& s) {
     c.doNotRound = s.DoNotRound() && !s.IsTiming() && !s.IsPaused();
     c.madeInBW = s.MadeinBW();
     c.rateHidden = s.myProject() && !s.myProject()->AllowedToSeeMoney;
-    c.amountHidden = amountHidden(s);
+    c.amountHidden = AmountHidden(s);
     return c;
 }
 
@@ -378,8 +368,8 @@ void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool ski
                     refused = true;
                     continue;
                 }
-                const bool reveals = revealsMoney(*s, into);
-                if (reveals && amountHidden(*s)) {
+                const bool reveals = RevealedBy(*s, into);
+                if (reveals && AmountHidden(*s)) {
                     hiddenAmount = true;
                     continue;
                 }
@@ -399,14 +389,14 @@ void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool ski
                     }
                 }
                 if (reveals)
-                    billByTheRulesHere(*added);
+                    BillByTheRulesHere(*added);
             } else if (s->Deleted()) {
                 if (target && target != s->myProject() && expenseRefusedIn(target, isExpense(*s))) {
                     refused = true;
                     continue;
                 }
-                const bool reveals = revealsMoney(*s, target);
-                if (reveals && amountHidden(*s)) {
+                const bool reveals = RevealedBy(*s, target);
+                if (reveals && AmountHidden(*s)) {
                     hiddenAmount = true;
                     continue;
                 }
@@ -415,22 +405,22 @@ void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool ski
                     continue;
                 }
                 if (reveals)
-                    billByTheRulesHere(*s);
+                    BillByTheRulesHere(*s);
                 added = s;
             } else {
                 if (target && target != s->myProject() && expenseRefusedIn(target, isExpense(*s))) {
                     refused = true;
                     continue;
                 }
-                const bool reveals = revealsMoney(*s, target);
-                if (reveals && amountHidden(*s)) {
+                const bool reveals = RevealedBy(*s, target);
+                if (reveals && AmountHidden(*s)) {
                     hiddenAmount = true;
                     continue;
                 }
                 if (target)
                     s->SetProject(target, false);
                 if (reveals)
-                    billByTheRulesHere(*s);
+                    BillByTheRulesHere(*s);
                 added = s;
             }
             // A second paste of the same cut makes a copy, as any paste does.
@@ -446,9 +436,7 @@ void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool ski
         if (refused)
             ModuleMsgBoxThreadSafe::MsgBoxThreadSafe(ExpensePermissionMessage());
         if (hiddenAmount)
-            ModuleMsgBoxThreadSafe::MsgBoxThreadSafe(
-                QStringLiteral("The project owner has not given you permission to see other's expense amounts on "
-                               "this project."));
+            ModuleMsgBoxThreadSafe::MsgBoxThreadSafe(HiddenMoney::OthersAmountsMessage());
         if (someNotShown)
             SessionBoxMessages::Tell(
                 QStringLiteral("Session(s) added but not shown.\n\nOne or more of the sessions you added are not "
