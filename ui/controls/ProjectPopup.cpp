@@ -2,12 +2,14 @@
 
 #include "core/App.h"
 #include "core/diagnostics/Debug.h"
+#include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "model/project/Project.h"
 #include "model/session/Session.h"
 #include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
+#include "ui/controls/HiddenMoney.h"
 #include "ui/controls/MenuCommands.h"
 
 #include <QAction>
@@ -118,13 +120,28 @@ void ProjectPopup::MenuAction(const QVariant& tag, Entry entry) {
                 window->SetCurrentProject(project);
             return;
         }
+        bool amountKept = false;
         InBatch(static_cast<int>(mySessions->size()), [&] {
             // A session deleted while the menu was open stays deleted, and
             // one of a file closed meanwhile is left alone.
-            for (const auto& session : *mySessions)
-                if (StillChangeable(session))
-                    ApplyTo(session, project);
+            for (const auto& session : *mySessions) {
+                if (!StillChangeable(session))
+                    continue;
+                // Out of a project whose money the member may not see: a
+                // colleague's expense stays, a session bills by the rules
+                // where it goes, never at the hidden rate.
+                const bool reveals = HiddenMoney::RevealedBy(*session, project);
+                if (reveals && HiddenMoney::AmountHidden(*session)) {
+                    amountKept = true;
+                    continue;
+                }
+                ApplyTo(session, project);
+                if (reveals && session->myProject() == project)
+                    HiddenMoney::BillByTheRulesHere(*session);
+            }
         });
+        if (amountKept)
+            ModuleMsgBoxThreadSafe::MsgBoxThreadSafe(HiddenMoney::OthersAmountsMessage());
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::Warning(QStringLiteral("ProjectPopup.MenuAction"), 4);

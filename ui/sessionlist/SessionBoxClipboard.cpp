@@ -23,6 +23,7 @@
 #include "platform/desktop/UserDialogs.h"
 #include "reports/HeldSelection.h"
 #include "settings/Preferences_o.h"
+#include "ui/controls/HiddenMoney.h"
 #include "ui/sessionlist/SessionBoxMessages.h"
 #include "ui/sessionlist/RowSubtotal.h"
 
@@ -49,6 +50,10 @@ bool expenseRefusedIn(const std::shared_ptr<Project>& into, bool expense) {
 
 bool isExpense(const Session& s) { return s.IsExpense() || s.ExpenseAmount().raw() != 0; }
 
+using HiddenMoney::AmountHidden;
+using HiddenMoney::BillByTheRulesHere;
+using HiddenMoney::RevealedBy;
+
 }  // namespace
 
 QString SessionBox_o::ExpensePermissionMessage() {
@@ -72,6 +77,10 @@ struct SessionBox_o::CarriedSession {
     bool includesTax = false;
     bool doNotRound = false;
     bool madeInBW = false;
+    // Its project's money hidden from the member: the rate is not carried
+    // into a project whose money they see, nor a colleague's expense at all.
+    bool rateHidden = false;
+    bool amountHidden = false;
     // Cut, and not yet brought back by a paste: the paste that finds the
     // session in the store again moves it rather than copying it. Set to the
     // data file the cut was made in: another file opened since (a copy of
@@ -116,6 +125,8 @@ CarriedSession carry(Session& s) {
     c.includesTax = s.ExpenseIncludesTax();
     c.doNotRound = s.DoNotRound() && !s.IsTiming() && !s.IsPaused();
     c.madeInBW = s.MadeinBW();
+    c.rateHidden = s.myProject() && !s.myProject()->AllowedToSeeMoney;
+    c.amountHidden = AmountHidden(s);
     return c;
 }
 
@@ -141,7 +152,7 @@ std::shared_ptr<Session> makeAgain(const CarriedSession& c, const std::shared_pt
     if (!member && app->EmployeeKeeper)
         member = app->EmployeeKeeper->GetCurrentEmployee();
     const Currency here = Session::RateByRules(into, category, member);
-    const Currency rate = here != c.rateByRules ? here : c.rate;
+    const Currency rate = here != c.rateByRules || (c.rateHidden && into->AllowedToSeeMoney) ? here : c.rate;
     auto made = into->AddSession(c.start, c.duration, c.comment, category, c.money, rate, QString(), true, true, member,
                                  c.ticked, QString(), true, c.expense);
     if (!made)
@@ -284,6 +295,7 @@ void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool ski
         bool someNotShown = false;
         bool homeless = false;  // a session whose project or member is gone was left as it was
         bool refused = false;   // an expense for a project whose money the member may not see
+        bool hiddenAmount = false;  // a colleague's expense whose amount the member may not see
         const auto thisFile = openFile();
         for (const QString& uid : items) {
             if (uid.isEmpty() || uid == QLatin1String(" ")) {
@@ -334,6 +346,10 @@ void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool ski
                     refused = true;
                     continue;
                 }
+                if (carriedHere->amountHidden) {
+                    hiddenAmount = true;
+                    continue;
+                }
                 added = makeAgain(*carriedHere, into);
                 if (!added) {
                     Debug::Msg(QStringLiteral("Failed to move an object"));
@@ -352,6 +368,11 @@ void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool ski
                     refused = true;
                     continue;
                 }
+                const bool reveals = RevealedBy(*s, into);
+                if (reveals && AmountHidden(*s)) {
+                    hiddenAmount = true;
+                    continue;
+                }
                 if (wasCut) {
                     // Cut here, and back in the store before its paste (a
                     // phone's or the other computer's later edit of it): the
@@ -367,23 +388,39 @@ void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool ski
                         return;
                     }
                 }
+                if (reveals)
+                    BillByTheRulesHere(*added);
             } else if (s->Deleted()) {
                 if (target && target != s->myProject() && expenseRefusedIn(target, isExpense(*s))) {
                     refused = true;
+                    continue;
+                }
+                const bool reveals = RevealedBy(*s, target);
+                if (reveals && AmountHidden(*s)) {
+                    hiddenAmount = true;
                     continue;
                 }
                 if (!bringBack(s, target)) {
                     homeless = true;
                     continue;
                 }
+                if (reveals)
+                    BillByTheRulesHere(*s);
                 added = s;
             } else {
                 if (target && target != s->myProject() && expenseRefusedIn(target, isExpense(*s))) {
                     refused = true;
                     continue;
                 }
+                const bool reveals = RevealedBy(*s, target);
+                if (reveals && AmountHidden(*s)) {
+                    hiddenAmount = true;
+                    continue;
+                }
                 if (target)
                     s->SetProject(target, false);
+                if (reveals)
+                    BillByTheRulesHere(*s);
                 added = s;
             }
             // A second paste of the same cut makes a copy, as any paste does.
@@ -398,6 +435,8 @@ void SessionBox_o::MoveSessions(const QString& uids, bool deleteSource, bool ski
             UserDialogs::instance().Beep();
         if (refused)
             ModuleMsgBoxThreadSafe::MsgBoxThreadSafe(ExpensePermissionMessage());
+        if (hiddenAmount)
+            ModuleMsgBoxThreadSafe::MsgBoxThreadSafe(HiddenMoney::OthersAmountsMessage());
         if (someNotShown)
             SessionBoxMessages::Tell(
                 QStringLiteral("Session(s) added but not shown.\n\nOne or more of the sessions you added are not "

@@ -6,6 +6,7 @@
 #include "core/bus/Broadcaster.h"
 #include "core/diagnostics/Debug.h"
 #include "core/utils/UtilsDurations.h"
+#include "core/utils/UtilsTyped.h"
 #include "model/money/Number.h"
 #include "model/session/Expense.h"
 #include "model/session/Session.h"
@@ -77,22 +78,37 @@ QLineEdit* shownAmountField(QWidget* window, const std::shared_ptr<Session>& ses
     return amountField(shownAmountSheet(window, session));
 }
 
+// The one character a key typed, whole: a digit beyond the BMP (Adlam,
+// say) comes as one key of two UTF-16 units. 0 for no key or more than one
+// character.
+char32_t oneCharacter(const QString& typed) {
+    const QList<uint> points = typed.toUcs4();
+    return points.size() == 1 ? char32_t(points.front()) : 0;
+}
+
+bool isDecimalDigit(char32_t c) {
+    return c != 0 && QChar::category(c) == QChar::Number_DecimalDigit;
+}
+
 // A character of an amount as people type it: its digits, and the decimal
 // and grouping marks of any locale ("12,5", "1.234,50", "1 234,5").
 bool typedIntoAmount(const QString& typed) {
-    return typed.size() == 1 && typed.at(0).isPrint();
+    const char32_t c = oneCharacter(typed);
+    return c != 0 && QChar::isPrint(c);
 }
 
-// The first key of an amount typed on the highlighted one: a digit, a sign
-// or a decimal point (the locale's or "."). A letter or another mark only
-// opens the sheet.
+// The first key of an amount typed on the highlighted one: a digit of any
+// script, a sign or a decimal point (the locale's or "."), read as typed
+// text is read (the minus sign U+2212 is a minus, a full-width point a
+// point). A letter or another mark only opens the sheet.
 bool opensAnAmount(const QString& typed) {
-    if (typed.size() != 1)
+    const char32_t c = oneCharacter(typed);
+    if (c == 0)
         return false;
-    const QChar k = typed.at(0);
     const QLocale locale;
-    return k.isDigit() || k == QLatin1Char('-') || k == QLatin1Char('.') || QString(k) == locale.decimalPoint() ||
-           QString(k) == locale.negativeSign();
+    const QString plain = Utils::PlainTyped(typed);
+    return isDecimalDigit(c) || plain == QLatin1String("-") || plain == QLatin1String(".") ||
+           typed == locale.decimalPoint() || typed == locale.negativeSign();
 }
 
 }  // namespace
@@ -362,7 +378,13 @@ bool SessionBox_o::Event_KeyDown(const QString& key) {
     try {
         if (App* app = App::instance())
             ShellCommands::Of().AvoidCPUforX(10);
-        const QChar k = key.isEmpty() ? QChar() : key.at(0);
+        // The marks between typed digits are read as any typed text is: the
+        // full-width colon, point, space and "h" of an input method beside
+        // its full-width digits, or the Arabic decimal separator, part hours
+        // from minutes as their ASCII twins do ("１：３０" is an hour and a
+        // half, not 130 hours).
+        const QString plain = Utils::PlainTyped(key);
+        const QChar k = plain.isEmpty() ? QChar() : plain.at(0);
         if (k == QChar(13) || k == QChar(3)) {
             // An amount typed quickly and ended with Return before its sheet
             // took the keyboard: the Return is the sheet's OK, as it would be
@@ -538,11 +560,12 @@ bool SessionBox_o::Event_KeyDown(const QString& key) {
             return true;
         }
         if (ChangeArrows* arrows = myLittleArrows; arrows && arrows->isVisible() && BCClicks) {
-            if (parts.CurrentHighlight == parts.DurationMinutes && k.isDigit())
-                mTypedOnMinutes += k;
+            if (parts.CurrentHighlight == parts.DurationMinutes && isDecimalDigit(oneCharacter(key)))
+                mTypedOnMinutes += key;
             // Sent as the listener the list registered, so the list does not
-            // hear its own key again (a ":" would walk on a second time).
-            BCClicks->Broadcast(QVariant(key), mListener.get(), QString());
+            // hear its own key again (a ":" would walk on a second time); a
+            // mark as read above (the Arabic decimal separator is a point).
+            BCClicks->Broadcast(QVariant(plain.isEmpty() ? key : plain), mListener.get(), QString());
             return true;
         }
         if (k == QChar(30) || k == QChar(31)) {
@@ -632,8 +655,8 @@ void SessionBox_o::typedHoursOnMinutes() {
     // hours, and the minutes wait for what follows.
     session->AdjustTime(mDurationBeforeTyping - session->GetTimeUnrounded(), false);
     SetHighlightTimeHours(ClickedRow);
-    for (const QChar digit : hours)
-        BCClicks->BroadcastNow(QVariant(QString(digit)), mListener.get());
+    for (const char32_t digit : hours.toUcs4())
+        BCClicks->BroadcastNow(QVariant(QString::fromUcs4(&digit, 1)), mListener.get());
     SetHighlightTimeMinutes(ClickedRow);
     InvalidateCellSafe(ClickedRow, -1);
 }
