@@ -1,7 +1,8 @@
 // Entries of the menu bar made for one window or one project (the Window
 // menu's window list, the QuickStart menu's favourites), chosen after that
 // window or project went, or when another project shares its name in other
-// letters: the choice acts on its own record or on nothing.
+// letters: the choice acts on its own record or on nothing; a window's
+// entry brings its window back, also from the Dock or task bar.
 
 #include "tests/app/MainWindowProgramFixture.h"
 
@@ -182,6 +183,49 @@ TEST_F(MenuEntriesHeldPastTheirRecords, FavouritesNamedAlikeInOtherLettersStartT
             if (s->IsTiming() || s->IsPaused())
                 s->StopTiming(true, true);
         settle();
+    }
+}
+
+// c18: the entry of a main window minimized (by Minimize, Ctrl+M) brings it
+// back to the screen and to the front, as it does a window behind others;
+// a maximized window comes back maximized.
+TEST_F(MenuEntriesHeldPastTheirRecords, AWindowEntryBringsBackAMinimizedWindow) {
+    ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+    MainWindow* a = nullptr;
+    ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(a));
+    ASSERT_TRUE(a->FileNewWindow_Action());
+    QPointer<MainWindow> b;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<MainWindow*>(t); m && m != a && m->isVisible())
+            b = m;
+    ASSERT_TRUE(b);
+    struct Row {
+        const char* id;
+        bool maximizedBefore;
+    };
+    for (const Row row : {Row{"c18 normal", false}, Row{"c18 maximized", true}}) {
+        SCOPED_TRACE(row.id);
+        if (row.maximizedBefore)
+            b->showMaximized();
+        else
+            b->showNormal();
+        QApplication::setActiveWindow(b);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(b));
+        b->WindowMinimize_Action();
+        ASSERT_TRUE(waitUntil([&] { return b->isMinimized(); }));
+        QApplication::setActiveWindow(a);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(a));
+        bar()->EnableMenuItems();
+        WindowMenu* entry = nullptr;
+        for (WindowMenu* e : windowEntries())
+            if (e->Window() == b)
+                entry = e;
+        ASSERT_NE(entry, nullptr);
+        ASSERT_TRUE(entry->isEnabled());
+        entry->trigger();
+        EXPECT_TRUE(waitUntil([&] { return !b->isMinimized() && b->isVisible(); }));
+        EXPECT_EQ(b->isMaximized(), row.maximizedBefore);
+        EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == b; }));
     }
 }
 
