@@ -167,4 +167,48 @@ TEST_F(MenusOverTwoReportWindows, MainWindowOnlyItemsDoNothingOverAReport) {
     }
 }
 
+// c19: New Session and New Expense over a report window whose project was
+// deleted (by a phone's sync) or merged into Design meanwhile: no session
+// lands in the project that went; a merged report adds to Design or nothing.
+TEST_F(MenusOverTwoReportWindows, NewEntriesOverAReportWhoseProjectWent) {
+    struct Row {
+        const char* id;
+        const char* name;
+        bool merged;
+    };
+    const Row rows[] = {
+        {"c19 session deleted", "FileNewSession", false},
+        {"c19 expense deleted", "FileNewExpense", false},
+        {"c19 session merged", "FileNewSession", true},
+        {"c19 expense merged", "FileNewExpense", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        ASSERT_NO_FATAL_FAILURE(openTwoReports());
+        const QStringList strayed = strayedSessions();
+        if (row.merged)
+            app->ProjectKeeper->MergeProjects(design, support);
+        else
+            ASSERT_TRUE(app->ProjectKeeper->Delete(support));
+        QCoreApplication::processEvents();
+        const int designBefore = sessionsOf(design);
+        if (onSupport) {
+            ASSERT_NO_FATAL_FAILURE(bringToFront(onSupport));
+            bar()->EnableMenuItems();
+            QAction* item = bar()->Lookup(QString::fromLatin1(row.name));
+            ASSERT_NE(item, nullptr);
+            if (item->isEnabled())
+                item->trigger();
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(strayedSince(strayed), QString()) << "nothing lands in the project that went";
+        EXPECT_LE(sessionsOf(design) - designBefore, 1);
+        for (QWidget* w : otherWindowsShown())
+            w->close();
+        closeWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        File::CloseWithoutSaving(false);
+    }
+}
+
 }  // namespace
