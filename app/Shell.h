@@ -174,7 +174,8 @@ public:
     void ShowWindowIfNoneOpen() override;
     // Opens a main window for the project, or the default project when none.
     void mNewProjectsWindow(const std::shared_ptr<Project>& project = nullptr) override;
-    // Shows the window and makes the program active.
+    // Shows the window (a minimized one as it was before) and makes the
+    // program active.
     void BringWindowToFront(QWidget* window) override;
     // Called when a document window closes; the program keeps running.
     void WindowClosed(QWidget* window) override;

@@ -188,6 +188,11 @@ bool Shell::WindowMinimizetoNotificationArea_Action() {
 void Shell::BringWindowToFront(QWidget* window) {
     if (!window)
         throw NilObjectException(QStringLiteral("App.BringWindowToFront"));
+    // A minimized window comes back as it was before, maximized or not:
+    // showing and raising leave it in the Dock or task bar, and the window
+    // system does not activate a window it keeps there.
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
     window->activateWindow();

@@ -28,9 +28,7 @@ bool WindowMenu::Action() {
     // window out behind the question (or over it), as no other item acts.
     if (MenuBar1* bar = MenuBar1::OfApp(Shell::instance()); bar && !bar->StillOffered(this))
         return false;
-    myWindow->setVisible(true);
-    myWindow->show();
-    myWindow->raise();
-    myWindow->activateWindow();
+    if (Shell* app = Shell::instance())
+        app->BringWindowToFront(myWindow);
     return false;
 }

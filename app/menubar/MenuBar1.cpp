@@ -740,7 +740,27 @@ void MenuBar1::EnableMenuItems() {
     m_inPass = false;
 }
 
+bool MenuBar1::holdsItemsOfTheBar(const QMenu* menu) const {
+    if (m_menus.contains(menu))
+        return false;
+    const auto actions = menu->actions();
+    for (const QAction* action : actions)
+        for (QObject* owner : action->associatedObjects())
+            if (auto* holder = qobject_cast<QMenu*>(owner); holder && m_menus.contains(holder))
+                return true;
+    return false;
+}
+
 bool MenuBar1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show) {
+        // A menu of another owner made of the bar's own items (the segmented
+        // label's Reports pop-up) shows them as a pass leaves them now, like
+        // the bar's menus, not as the last pass left them, which may have
+        // run under a modal window since gone.
+        if (auto* menu = qobject_cast<QMenu*>(watched); menu && holdsItemsOfTheBar(menu))
+            EnableMenuItems();
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
         // Every shortcut of the bar holds Ctrl; plain typing runs no pass.

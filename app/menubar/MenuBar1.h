@@ -119,6 +119,8 @@ private:
     // Whether the item and every item holding its submenus are enabled and
     // shown, as the last enabling pass left them.
     bool offeredNow(const QAction* action) const;
+    // Whether a menu other than the bar's own holds items of its top menus.
+    bool holdsItemsOfTheBar(const QMenu* menu) const;
     QMenu* top(const QString& name, const QString& caption);
 
     QList<QMenu*> m_menus;
