@@ -7,6 +7,7 @@
 #include "tests/support/WaitUntil.h"
 #include "tests/sync/CloudRecordsFixture.h"
 
+#include "core/WindowMakers.h"
 #include "core/bus/Broadcaster.h"
 #include "model/category/CatKeeper_o.h"
 #include "model/category/Category.h"
@@ -16,11 +17,14 @@
 #include "model/stores/cEmployeeKeeper.h"
 #include "reports/ReportDrawerListBox.h"
 #include "reports/ReportDrawerWin.h"
+#include "reports/ProjectsMenuRep_o.h"
 #include "reports/ReportWin.h"
 #include "ui/sessionlist/SessionBox_o.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QPointer>
 
 #include <functional>
@@ -39,6 +43,7 @@ public:
         plain = newCategory("Plain", Currency());
     }
     void TearDown() override {
+        WindowMakers::Unregister(WindowMakers::kNewProjectDialog);
         delete report.data();
         CloudRecordsFixture::TearDown();
     }
@@ -153,6 +158,13 @@ public:
             if (l->IsChecked(i))
                 out << l->RowName(i);
         out.sort();
+        return out;
+    }
+    QStringList rowNames(Kind k) {
+        QStringList out;
+        ReportDrawerListBox* l = rows(k);
+        for (int i = 0; l && i < l->RowCount(); ++i)
+            out << l->RowName(i);
         return out;
     }
     // The minutes of the sessions listed under each name, sorted by name.
@@ -304,13 +316,25 @@ TEST_F(ReportChoiceThroughChainsAndRenames, ATickStillOnItsWayWhenItsRecordIsMer
     }
 }
 
-// c05: the only member chosen, Ann (20), leaves the team with her sessions
-// (Bob has 10 minutes, the user 5). Nobody chosen is left: the report shows
-// every member and says so, 15 minutes, rather than an empty list under a
-// face naming the user. Ticked in the drawer or chosen in the popup alike.
-TEST_F(ReportChoiceThroughChainsAndRenames, TheOnlyChosenMemberLeavingShowsEveryMember) {
-    for (const bool inDrawer : {true, false}) {
-        SCOPED_TRACE(inDrawer ? "c05 drawer" : "c05 popup");
+// c05: the members chosen, Ann (20) alone or Ann and Bob (10), all leave
+// the team with their sessions (the user has 5 minutes). Nobody chosen is
+// left: the report shows every member and says so, rather than an empty
+// list under a face naming the user or "Multiple Employees...". Ticked in
+// the drawer or chosen in the popup alike.
+TEST_F(ReportChoiceThroughChainsAndRenames, TheChosenMembersAllLeavingShowsEveryMember) {
+    struct Case {
+        const char* id;
+        bool inDrawer;
+        bool bobToo;
+        int64_t minutes;  // left afterwards
+    };
+    const Case cases[] = {
+        {"c05 Ann ticked", true, false, 15},
+        {"c05 Ann chosen in the popup", false, false, 15},
+        {"c05 Ann and Bob ticked", true, true, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
         TearDown();
         SetUp();
         auto ann = app->EmployeeKeeper->CreateNewEmployeeLocal("Ann", "A");
@@ -321,20 +345,141 @@ TEST_F(ReportChoiceThroughChainsAndRenames, TheOnlyChosenMemberLeavingShowsEvery
                                       QString(), true, false, bob, false, QString(), true, false));
         work(other, 5, plain);
         ASSERT_NO_FATAL_FAILURE(openReport());
-        if (inDrawer)
+        if (c.inDrawer) {
             ASSERT_NO_FATAL_FAILURE(tick(Kind::Member, "Ann"));
-        else
+            if (c.bobToo)
+                ASSERT_NO_FATAL_FAILURE(tick(Kind::Member, "Bob"));
+        } else {
             ASSERT_NO_FATAL_FAILURE(choose(Kind::Member, "Ann"));
-        ASSERT_EQ(minutes(), 20);
+        }
+        ASSERT_EQ(minutes(), c.bobToo ? 30 : 20);
         app->EmployeeKeeper->Remove(ann, true);
+        if (c.bobToo)
+            app->EmployeeKeeper->Remove(bob, true);
         settle();
         report->UpdateEmployees();
         ASSERT_TRUE(waitUntil([this] { return !app->Freeze; }, 3000));
         settle();
         EXPECT_EQ(popup(Kind::Member)->currentText(), "All Employees");
-        EXPECT_EQ(minutes(), 15);
-        if (inDrawer)
+        EXPECT_EQ(minutes(), c.minutes);
+        if (c.inDrawer)
             EXPECT_FALSE(ticked(Kind::Member).contains("Ann"));
+    }
+}
+
+// c21: "New Project..." chosen in the report's project popup, Alpha (20)
+// the choice before; Beta has 40 and 5 minutes lie elsewhere. The project
+// editor makes "Fresh" (no sessions yet): the popup names Fresh, so the list
+// holds Fresh's sessions (none) and an invoice made now is Fresh's, not
+// Alpha's sessions under Fresh's name. Cancelled, the popup and list stay on
+// Alpha, or on every project when that was the choice.
+TEST_F(ReportChoiceThroughChainsAndRenames, ANewProjectMadeFromTheReportsPopupIsWhatItLists) {
+    struct Case {
+        const char* id;
+        const char* before;
+        bool made;
+        const char* face;
+        int64_t minutes;
+    };
+    const Case cases[] = {
+        {"c21 made over Alpha", "Alpha", true, "Fresh", 0},
+        {"c21 made over All Projects", "All Projects", true, "Fresh", 0},
+        {"c21 cancelled over Alpha", "Alpha", false, "Alpha", 20},
+        {"c21 cancelled over All Projects", "All Projects", false, "All Projects", 65},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        TearDown();
+        projects.clear();
+        SetUp();
+        auto alpha = newProject("Alpha");
+        auto beta = newProject("Beta");
+        work(alpha, 20, plain);
+        work(beta, 40, plain);
+        work(other, 5, plain);
+        const bool made = c.made;
+        WindowMakers::Register(WindowMakers::kNewProjectDialog, [this, made](const WindowMakers::Request&) {
+            auto* dialog = new QDialog;
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            QTimer::singleShot(0, dialog, [this, dialog, made] {
+                if (made) {
+                    dialog->setProperty("theProject", QVariant::fromValue(newProject("Fresh")));
+                    dialog->accept();
+                } else {
+                    dialog->reject();
+                }
+            });
+            return static_cast<QWidget*>(dialog);
+        });
+        ASSERT_NO_FATAL_FAILURE(openReport());
+        ASSERT_NO_FATAL_FAILURE(choose(Kind::Project, QString::fromLatin1(c.before)));
+        ASSERT_EQ(minutes(), QLatin1String(c.before) == QLatin1String("Alpha") ? 20 : 65);
+        ASSERT_NO_FATAL_FAILURE(choose(Kind::Project, QStringLiteral("New Project...")));
+        settle();
+        EXPECT_EQ(popup(Kind::Project)->currentText(), QString::fromLatin1(c.face));
+        EXPECT_EQ(minutes(), c.minutes);
+        const auto shown = report->ControlAs<ProjectsMenuRep_o>(QStringLiteral("ProjectPop"))->SelectedProject();
+        EXPECT_EQ(shown ? shown->Name() : QString(), QLatin1String(c.face).startsWith(QLatin1String("All"))
+                                                          ? QString()
+                                                          : QString::fromLatin1(c.face));
+    }
+}
+
+// c22: a drawer opened for the first time after the report was narrowed
+// in its popup (the drawer button, or the popup's multiple entry, which
+// opens it) ticks what the report holds: Alpha (20). A tick on Beta (40)
+// then adds Beta, 60 minutes, rather than leaving Alpha out unasked.
+// Categories alike; team members named Alpha (20) and Beta (10), 30. Alpha
+// merged into Gamma (70) before the drawer opens: it ticks Gamma, and has
+// no row of the name Alpha; Beta's tick then makes 130 minutes.
+TEST_F(ReportChoiceThroughChainsAndRenames, ADrawerOpenedAfterThePopupsChoiceStartsFromIt) {
+    struct Case {
+        const char* id;
+        Kind kind;
+        bool throughMultiple;
+        QStringList ticked;
+        int64_t minutes;
+        bool mergedFirst = false;
+    };
+    const Case cases[] = {
+        {"c22 projects", Kind::Project, false, {"Alpha", "Beta"}, 60},
+        {"c22 projects, multiple entry", Kind::Project, true, {"Alpha", "Beta"}, 60},
+        {"c22 categories", Kind::Category, false, {"Alpha", "Beta"}, 60},
+        {"c22 categories, multiple entry", Kind::Category, true, {"Alpha", "Beta"}, 60},
+        {"c22 members", Kind::Member, false, {"Alpha", "Beta"}, 30},
+        {"c22 projects, Alpha merged first", Kind::Project, false, {"Beta", "Gamma"}, 130, true},
+        {"c22 categories, Alpha merged first", Kind::Category, false, {"Beta", "Gamma"}, 130, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        TearDown();
+        projects.clear();
+        categories.clear();
+        SetUp();
+        if (c.kind == Kind::Member) {
+            auto ann = app->EmployeeKeeper->CreateNewEmployeeLocal("Alpha", "A");
+            auto bob = app->EmployeeKeeper->CreateNewEmployeeLocal("Beta", "B");
+            for (const auto& [member, minutes] : {std::pair{ann, 20}, std::pair{bob, 10}})
+                ASSERT_TRUE(other->AddSession(Date::now(), minutes * 60, QStringLiteral("w"), plain, Currency(),
+                                              Currency(), QString(), true, false, member, false, QString(), true,
+                                              false));
+            work(other, 5, plain);
+        } else {
+            make(c.kind, {20, 40, 70});
+        }
+        ASSERT_NO_FATAL_FAILURE(openReport());
+        ASSERT_NO_FATAL_FAILURE(choose(c.kind, "Alpha"));
+        ASSERT_EQ(minutes(), 20);
+        if (c.mergedFirst)
+            ASSERT_NO_FATAL_FAILURE(merge(c.kind, 2, 0));
+        if (c.throughMultiple)
+            ASSERT_NO_FATAL_FAILURE(choose(c.kind, c.kind == Kind::Project ? "Multiple Projects..."
+                                                                           : "Multiple Categories..."));
+        EXPECT_EQ(ticked(c.kind), QStringList{c.mergedFirst ? "Gamma" : "Alpha"});
+        EXPECT_FALSE(c.mergedFirst && rowNames(c.kind).contains("Alpha"));
+        ASSERT_NO_FATAL_FAILURE(tick(c.kind, "Beta"));
+        EXPECT_EQ(ticked(c.kind), c.ticked);
+        EXPECT_EQ(minutes(), c.minutes);
     }
 }
 
