@@ -485,12 +485,9 @@ TEST_F(ReportChoiceThroughChainsAndRenames, ADrawerOpenedAfterThePopupsChoiceSta
 
 // c20: Alpha ticked alone and deleted with its sessions before the tick's
 // post is delivered (a sync applying a deletion in the same turn of the
-// event loop). The popup falls back to "All Projects" but the list applies
-// the late post and holds nothing: 0 minutes under a face saying every
-// project (40 + 70 + 5 = 115). Left: the list and the popup take the queued
-// post in the bus's order, so the popup cannot correct the list afterwards;
-// the mend belongs in how the list reads a choice of records all deleted.
-TEST_F(ReportChoiceThroughChainsAndRenames, DISABLED_ATickStillOnItsWayWhenItsProjectIsDeleted) {
+// event loop). Nothing chosen is left: the popup says "All Projects" and the
+// list holds every project's sessions, 40 + 70 + 5 = 115 minutes, not none.
+TEST_F(ReportChoiceThroughChainsAndRenames, ATickStillOnItsWayWhenItsProjectIsDeleted) {
     make(Kind::Project, {20, 40, 70});
     ASSERT_NO_FATAL_FAILURE(openReport());
     ASSERT_TRUE(rows(Kind::Project));
