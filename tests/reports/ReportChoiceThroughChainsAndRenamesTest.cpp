@@ -487,16 +487,34 @@ TEST_F(ReportChoiceThroughChainsAndRenames, ADrawerOpenedAfterThePopupsChoiceSta
 // post is delivered (a sync applying a deletion in the same turn of the
 // event loop). Nothing chosen is left: the popup says "All Projects" and the
 // list holds every project's sessions, 40 + 70 + 5 = 115 minutes, not none.
+// So too when Beta was ticked beside Alpha (the popup naming its multiple
+// entry) and is unticked just before the deletion.
 TEST_F(ReportChoiceThroughChainsAndRenames, ATickStillOnItsWayWhenItsProjectIsDeleted) {
-    make(Kind::Project, {20, 40, 70});
-    ASSERT_NO_FATAL_FAILURE(openReport());
-    ASSERT_TRUE(rows(Kind::Project));
-    settle();
-    ASSERT_NO_FATAL_FAILURE(tick(Kind::Project, "Alpha", false));
-    ASSERT_TRUE(app->ProjectKeeper->Delete(projects[0]));
-    refresh(Kind::Project);
-    EXPECT_EQ(popup(Kind::Project)->currentText(), "All Projects");
-    EXPECT_EQ(minutes(), 115);
+    for (const bool betaFirst : {false, true}) {
+        SCOPED_TRACE(betaFirst ? "c20 Beta unticked last" : "c20 Alpha alone");
+        TearDown();
+        projects.clear();
+        SetUp();
+        make(Kind::Project, {20, 40, 70});
+        ASSERT_NO_FATAL_FAILURE(openReport());
+        ASSERT_TRUE(rows(Kind::Project));
+        settle();
+        if (betaFirst) {
+            ASSERT_NO_FATAL_FAILURE(tick(Kind::Project, "Beta"));
+            ASSERT_NO_FATAL_FAILURE(tick(Kind::Project, "Alpha"));
+            ASSERT_EQ(popup(Kind::Project)->currentText(), "Multiple Projects...");
+            ReportDrawerListBox* l = rows(Kind::Project);
+            for (int r = 0; r < l->RowCount(); ++r)
+                if (l->RowName(r) == "Beta")
+                    l->CellClick(r, 0);
+        } else {
+            ASSERT_NO_FATAL_FAILURE(tick(Kind::Project, "Alpha", false));
+        }
+        ASSERT_TRUE(app->ProjectKeeper->Delete(projects[0]));
+        refresh(Kind::Project);
+        EXPECT_EQ(popup(Kind::Project)->currentText(), "All Projects");
+        EXPECT_EQ(minutes(), 115);
+    }
 }
 
 }  // namespace
