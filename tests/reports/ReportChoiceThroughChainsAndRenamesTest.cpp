@@ -1,8 +1,11 @@
-// The stand-alone report narrowed to records that are then merged on and on
-// (one chosen merged twice, two ticked merged into one another and then into
-// one not ticked), or renamed to the name of another record, letter case
-// aside. The popup's face, the drawer's ticks and the list must all name the
-// record the choice meant; every figure is the hand sum of the sessions made.
+// The stand-alone report narrowed to records that then change: merged on
+// and on (one chosen merged twice, two ticked merged into one another and
+// then into one not ticked), renamed onto another record's name (letter case
+// aside), merged or deleted while a tick's post is still on its way, or team
+// members chosen who all leave; and a drawer opened for the first time, or a
+// project made, from the popup's choice. The popup's face, the drawer's ticks
+// and the list must all name the records the choice meant; every figure is
+// the hand sum of the sessions made.
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/sync/CloudRecordsFixture.h"
@@ -15,17 +18,17 @@
 #include "model/money/Number.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cEmployeeKeeper.h"
+#include "reports/ProjectsMenuRep_o.h"
 #include "reports/ReportDrawerListBox.h"
 #include "reports/ReportDrawerWin.h"
-#include "reports/ProjectsMenuRep_o.h"
 #include "reports/ReportWin.h"
 #include "ui/sessionlist/SessionBox_o.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QTimer>
 #include <QPointer>
+#include <QTimer>
 
 #include <functional>
 
@@ -45,6 +48,8 @@ public:
     void TearDown() override {
         WindowMakers::Unregister(WindowMakers::kNewProjectDialog);
         delete report.data();
+        projects.clear();
+        categories.clear();
         CloudRecordsFixture::TearDown();
     }
     // Three records of the kind, "Alpha", "Beta" and "Gamma", with one
@@ -206,8 +211,6 @@ TEST_F(ReportChoiceThroughChainsAndRenames, AChoiceFollowsAMergeChainToItsEnd) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.id << (c.kind == Kind::Project ? " projects" : " categories"));
         TearDown();
-        projects.clear();
-        categories.clear();
         SetUp();
         make(c.kind, {20, 40, 70});
         ASSERT_NO_FATAL_FAILURE(openReport());
@@ -264,8 +267,6 @@ TEST_F(ReportChoiceThroughChainsAndRenames, ARenameOntoAnotherNameKeepsTheRecord
         SCOPED_TRACE(testing::Message() << c.id << (c.kind == Kind::Project ? " projects" : " categories")
                                         << (c.inDrawer ? " drawer" : " popup"));
         TearDown();
-        projects.clear();
-        categories.clear();
         SetUp();
         make(c.kind, {20, 40, 70});
         ASSERT_NO_FATAL_FAILURE(openReport());
@@ -301,8 +302,6 @@ TEST_F(ReportChoiceThroughChainsAndRenames, ATickStillOnItsWayWhenItsRecordIsMer
     for (const Kind k : {Kind::Project, Kind::Category}) {
         SCOPED_TRACE(k == Kind::Project ? "c19 projects" : "c19 categories");
         TearDown();
-        projects.clear();
-        categories.clear();
         SetUp();
         make(k, {20, 40, 70});
         ASSERT_NO_FATAL_FAILURE(openReport());
@@ -390,7 +389,6 @@ TEST_F(ReportChoiceThroughChainsAndRenames, ANewProjectMadeFromTheReportsPopupIs
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         TearDown();
-        projects.clear();
         SetUp();
         auto alpha = newProject("Alpha");
         auto beta = newProject("Beta");
@@ -453,8 +451,6 @@ TEST_F(ReportChoiceThroughChainsAndRenames, ADrawerOpenedAfterThePopupsChoiceSta
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         TearDown();
-        projects.clear();
-        categories.clear();
         SetUp();
         if (c.kind == Kind::Member) {
             auto ann = app->EmployeeKeeper->CreateNewEmployeeLocal("Alpha", "A");
@@ -493,7 +489,6 @@ TEST_F(ReportChoiceThroughChainsAndRenames, ATickStillOnItsWayWhenItsProjectIsDe
     for (const bool betaFirst : {false, true}) {
         SCOPED_TRACE(betaFirst ? "c20 Beta unticked last" : "c20 Alpha alone");
         TearDown();
-        projects.clear();
         SetUp();
         make(Kind::Project, {20, 40, 70});
         ASSERT_NO_FATAL_FAILURE(openReport());
