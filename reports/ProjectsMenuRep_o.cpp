@@ -158,6 +158,13 @@ bool ProjectsMenuRep_o::ReceiveBC(const QVariant& value) {
         // the face shows the project that stands for it now.
         const auto project = LiveRecord::Of(std::dynamic_pointer_cast<Project>(message->DataList->front()));
         mNarrowedTo = project;
+        if (!project && message->DataList->front()) {
+            // Deleted outright since it was posted: the list shows every
+            // project for a choice of none left, and the face says so.
+            SetPopupToCommand(kAllCommand);
+            DontChange = false;
+            return true;
+        }
         bool shown = SetPopupToThis(project);
         if (!shown && project) {
             // An archived project has no row until the rows are made again.

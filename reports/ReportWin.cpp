@@ -19,6 +19,7 @@
 #include "platform/RuntimeException.h"
 #include "reports/CatChanger_Report.h"
 #include "reports/ProjectsMenuRep_o.h"
+#include "reports/ReportDrawerListBox.h"
 #include "reports/ReportDrawerWin.h"
 #include "reports/chart/Graph.h"
 #include "reports/chart/GraphLargeWin.h"
@@ -870,23 +871,80 @@ bool ReportWin::eventFilter(QObject* watched, QEvent* event) {
     return ProjectDisplayWin::eventFilter(watched, event);
 }
 
+namespace {
+
+// The records a popup's choice holds as they stand now (one merged since
+// named by the record that took its sessions, one deleted left out), in a
+// message of the popup's kind; none when it holds no records.
+template <class Message, class Record>
+std::shared_ptr<Updater> choiceNow(const std::shared_ptr<Updater>& chosen,
+                                   std::vector<std::shared_ptr<Record>> (Updater::*live)() const) {
+    if (!chosen || chosen->Action != Updater::kItems || chosen->Count() == 0)
+        return nullptr;
+    auto now = std::make_shared<Message>();
+    for (const auto& record : (*chosen.*live)())
+        now->AddData(record);
+    return now->Count() > 0 ? now : nullptr;
+}
+
+// The one record a popup shows on its face, as it stands now, in a message
+// of the popup's kind; none when its face shows a command row.
+template <class Message, class Record>
+std::shared_ptr<Updater> shownNow(const std::shared_ptr<Record>& shown) {
+    const auto now = LiveRecord::Of(shown);
+    if (!now)
+        return nullptr;
+    auto message = std::make_shared<Message>();
+    message->AddData(now);
+    return message;
+}
+
+}  // namespace
+
 template <class Drawer, class Holder>
-void ReportWin::pushDrawer(Holder& holder) {
-    if (!holder)
+void ReportWin::pushDrawer(Holder& holder, const std::shared_ptr<::Updater>& chosen) {
+    if (!holder) {
         holder = new Drawer(Broadcaster);
+        // A drawer made after the report was narrowed in its popup heard no
+        // post of that choice: it starts from it, ticking the records the
+        // report holds, so that a tick added there adds to them rather than
+        // dropping them unasked. Nothing is posted: the report holds them
+        // already. A report showing every record leaves the rows unticked,
+        // for the user to tick the ones to include.
+        if (chosen && holder->ProjectBox)
+            holder->ProjectBox->ReceiveBC(QVariant::fromValue(chosen));
+    }
     ShowHidePopupWindow(holder.data());
 }
 
 void ReportWin::PushCatWinButton() {
-    pushDrawer<CatPopupWin>(myCatPopupWin);
+    auto* popup = ControlAs<CatChanger_Report>(QStringLiteral("CatPop"));
+    pushDrawer<CatPopupWin>(myCatPopupWin, popup ? choiceNow<UpdaterCategories>(popup->Updater, &Updater::LiveCategories)
+                                                 : nullptr);
 }
 
+// The team-member and project popups take a refresh post as their message,
+// so the record shown on their face is the choice when there is one.
 void ReportWin::PushEmployeeDrawerButton() {
-    pushDrawer<EmployeeDrawerWin>(myEmployeeWin);
+    auto* popup = ControlAs<EmployeeChanger>(QStringLiteral("EmployeePop"));
+    std::shared_ptr<::Updater> chosen;
+    if (popup) {
+        chosen = shownNow<UpdaterEmployees>(popup->MemberAt(popup->currentIndex()));
+        if (!chosen)
+            chosen = choiceNow<UpdaterEmployees>(popup->Updater, &Updater::LiveMembers);
+    }
+    pushDrawer<EmployeeDrawerWin>(myEmployeeWin, chosen);
 }
 
 void ReportWin::PushProjectDrawerButton() {
-    pushDrawer<ProjectDrawerWin>(MyProjectDrawer);
+    auto* popup = ControlAs<ProjectsMenuRep_o>(QStringLiteral("ProjectPop"));
+    std::shared_ptr<::Updater> chosen;
+    if (popup) {
+        chosen = shownNow<UpdaterProjects>(popup->SelectedProject());
+        if (!chosen)
+            chosen = choiceNow<UpdaterProjects>(popup->Updater, &Updater::LiveProjects);
+    }
+    pushDrawer<ProjectDrawerWin>(MyProjectDrawer, chosen);
 }
 
 void ReportWin::ShowHidePopupWindow(ReportDrawerWin* drawer) {

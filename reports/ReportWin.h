@@ -32,6 +32,7 @@ class ReportDrawerWin;
 class SessionBox_o;
 class QTimer;
 class QToolButton;
+class Updater;
 
 // Two exclusive segments side by side. Choosing one by hand raises Clicked
 // with its index; Select from code raises nothing.
@@ -294,8 +295,10 @@ private:
     // Once closed, the window goes when nothing opened from it is left
     // (`going` is on its way out).
     void deleteOnceFree(const QObject* going = nullptr);
+    // Makes the drawer the first time (starting from `chosen`, the report's
+    // choice of its kind), then shows or hides it.
     template <class Drawer, class Holder>
-    void pushDrawer(Holder& holder);
+    void pushDrawer(Holder& holder, const std::shared_ptr<::Updater>& chosen);
 
     QWidget* mContent = nullptr;
     QList<QPointer<QWidget>> mOpenedFromHere;

@@ -84,12 +84,14 @@ TEST_F(ReportWindowEndToEnd, NarrowingTheReportWithPopupsAndDrawers) {
     pick(projects, "Design");
     EXPECT_EQ(listed(), (QStringList{"Design/Code", "Design/Meetings"}));
 
-    // The project drawer opens beside the window, every row unchecked.
+    // The project drawer opens beside the window with the popup's choice,
+    // Design, ticked alone.
     w.PushProjectDrawerButton();
     ProjectDrawerWin* drawer = w.MyProjectDrawer;
     ASSERT_TRUE(drawer && drawer->isVisible());
     for (int i = 0; i < drawer->ProjectBox->RowCount(); ++i)
-        EXPECT_FALSE(drawer->ProjectBox->IsChecked(i)) << drawer->ProjectBox->RowName(i).toStdString();
+        EXPECT_EQ(drawer->ProjectBox->IsChecked(i), drawer->ProjectBox->RowName(i) == "Design")
+            << drawer->ProjectBox->RowName(i).toStdString();
     // A click outside takes the activation away: it hides.
     drawer->Event_Deactivate();
     ASSERT_TRUE(waitUntil([&] { return !drawer->isVisible(); }, 2000));

@@ -350,9 +350,9 @@ TEST_F(ReportNarrowedToWhatTheUserChose, CategoryFaceOverARefresh) {
         int64_t minutes;
     };
     const Step steps[] = {
-        // The drawer opens with nothing ticked.
-        {"c27 drawer one", [](auto& t) { t.click(Kind::Category, "Dev"); }, "Dev", 25},
-        {"c27 drawer two", [](auto& t) { t.click(Kind::Category, "Ops"); }, "Multiple Categories...", 40},
+        // The drawer opens with the popup's choice, Ops, ticked.
+        {"c27 drawer two", [](auto& t) { t.click(Kind::Category, "Dev"); }, "Multiple Categories...", 40},
+        {"c27 drawer one", [](auto& t) { t.click(Kind::Category, "Ops"); }, "Dev", 25},
         {"c27 all", [](auto& t) { t.choose(Kind::Category, "All Categories"); }, "All Categories", 45},
     };
     for (const Step& s : steps) {

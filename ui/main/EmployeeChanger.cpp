@@ -242,9 +242,19 @@ bool EmployeeChanger::ReceiveBC(const QVariant& value) {
             mShownCommand == kMultipleCommand && chosen && chosen->Action == Updater::kItems && chosen->Count() > 1
                 ? chosen->LiveMembers()
                 : std::vector<std::shared_ptr<cEmployee>>();
+        // Every member chosen (the one shown, or all of several ticked) left
+        // the team: none is left to narrow to, and the rebuilt face would
+        // name the user over a list that holds nobody. The report shows every
+        // member instead and says so, as it does for projects and categories.
+        const bool allGone = chosen && chosen->Action == Updater::kItems && chosen->Count() > 0 && live.empty() &&
+                             chosen->LiveMembers().empty();
         Update();
-        if (live.size() == 1 && !SetPopupToThis(live.front()))
+        if (allGone) {
+            Updater = std::make_shared<UpdaterEmployees>();
+            SetShowAll(true);
+        } else if (live.size() == 1 && !SetPopupToThis(live.front())) {
             Debug::Warning(QStringLiteral("EmployeeChanger.ReceiveBC failed to set ") + live.front()->GetName(), 2);
+        }
     } else if (message->Count() == 1) {
         if (!SetPopupToThis(std::dynamic_pointer_cast<cEmployee>(message->DataList->front())))
             Debug::Warning(QStringLiteral("EmployeeChanger.ReceiveBC failed to set ") + message->GetName(0), 2);

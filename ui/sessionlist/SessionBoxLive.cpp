@@ -398,9 +398,18 @@ void SessionBox_o::UpdateByProjects(const std::shared_ptr<Updater>& message) {
         if (!projects)
             throw TypeMismatchException(QStringLiteral("not a project message"));
         switch (projects->Action) {
-        case Updater::kItems:
+        case Updater::kItems: {
+            const NamedDataList chosen = selectedRecords(*projects);
+            if (projects->Count() > 0 && chosen.empty()) {
+                // Every project of the choice was deleted outright after it
+                // was posted (a tick still on its way when a sync removed its
+                // project): nothing is left to narrow to, and the list shows
+                // every project, as its popup then says, rather than none.
+                AddAllProjects();
+                break;
+            }
             RemoveAllProjects(false);
-            for (const auto& item : selectedRecords(*projects)) {
+            for (const auto& item : chosen) {
                 const auto p = std::dynamic_pointer_cast<Project>(item);
                 if (!p)
                     throw TypeMismatchException(QStringLiteral("an item that is no project"));
@@ -408,6 +417,7 @@ void SessionBox_o::UpdateByProjects(const std::shared_ptr<Updater>& message) {
             }
             UpdateSessions();
             break;
+        }
         case Updater::kAll:
             AddAllProjects();
             break;

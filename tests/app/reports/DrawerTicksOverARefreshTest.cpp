@@ -238,8 +238,10 @@ TEST_F(DrawerTicksOverARefresh, WhatTheUserTickedStandsAfterARefresh) {
 }
 
 // C13: the second Dana Lee deleted, with her sessions, in the team-member
-// manager while the report's team drawer has her ticked: the drawer and the
-// team popup no longer offer her, and the report lists none of her work.
+// manager while the report's team drawer has her ticked alone: the drawer
+// and the team popup no longer offer her, and with nobody chosen left the
+// report shows every member ("All Employees", every row ticked) and lists
+// everyone's work but hers.
 TEST_F(DrawerTicksOverARefresh, AMemberDeletedInTheManagerLeavesTheOpenReport) {
     ASSERT_NO_FATAL_FAILURE(openFile());
     report = new ReportWin(false, false);
@@ -262,9 +264,10 @@ TEST_F(DrawerTicksOverARefresh, AMemberDeletedInTheManagerLeavesTheOpenReport) {
     ASSERT_FALSE(M("local.-dana2")) << "deleted";
     ASSERT_TRUE(waitUntil([&] { return !app->Freeze.load(); }, 3000));
     deliver();
-    EXPECT_EQ(rows(report->myEmployeeWin), "Ann Smith, Dana Lee");
+    EXPECT_EQ(rows(report->myEmployeeWin), "[Ann Smith], [Dana Lee]");
     EXPECT_EQ(exactRow(report->ControlAs<QComboBox>("EmployeePop"), "Dana Lee", 1), -1) << "offered once";
-    EXPECT_TRUE(listed().isEmpty()) << listed().join(", ").toStdString();
+    EXPECT_EQ(report->ControlAs<QComboBox>("EmployeePop")->currentText(), "All Employees");
+    EXPECT_EQ(listed(), (QStringList{"D1", "b1"})) << "every member's work but hers";
 }
 
 // C4: the user renames themselves on the General page of the preferences
