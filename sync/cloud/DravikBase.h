@@ -358,8 +358,8 @@ public:
     // sync thread.
     mutable LocalSyncDB DB;
     // The sync helper's record versions of the team table (TeamRowsInOrder)
-    // and the connection they were found on.
-    // The sync thread reads team rows too.
+    // and the connection they were found on; under the lock, as the sync
+    // thread reads team rows too.
     mutable QMutex mTeamVersionsLock;
     mutable QString mTeamVersionsTable;
     mutable const void* mTeamVersionsOf = nullptr;

@@ -90,7 +90,7 @@ std::optional<DravikBase::Permissions> DravikBase::GetProjectPermissions(
         const std::vector<SQLiteValue> where{SQLiteValue::ofText(projectUID),
                                              SQLiteValue::ofText(member)};
         const DBResult rates = DB.exec(
-            TeamRowsInOrder(QStringLiteral("proj2emp.allowed_to_see_rates"),
+            TeamRowsInOrder(QStringLiteral("allowed_to_see_rates"),
                             QStringLiteral("project_guid = ? AND email = ? COLLATE BW_MEMBER")),
             where);
         if (!rates.ok()) {
@@ -98,7 +98,7 @@ std::optional<DravikBase::Permissions> DravikBase::GetProjectPermissions(
             return std::nullopt;
         }
         const DBResult others = DB.exec(
-            TeamRowsInOrder(QStringLiteral("proj2emp.allowed_to_see_others"),
+            TeamRowsInOrder(QStringLiteral("allowed_to_see_others"),
                             QStringLiteral("project_guid = ? AND email = ? COLLATE BW_MEMBER")),
             where);
         if (!others.ok()) {
