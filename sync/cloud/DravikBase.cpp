@@ -12,6 +12,8 @@
 #include "sync/cloud/SqlStatement.h"
 
 #include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QThread>
 #include <QTimer>
 #include <sqlite3.h>
@@ -112,6 +114,57 @@ void DravikBase::CloseDB() {
     DB.close();
 }
 
+QString DravikBase::TeamRowsInOrder(const QString& columns, const QString& where) const {
+    // The order the rows were written here is no order the account shares:
+    // the sync helper applies another computer's rewrite of a row as a
+    // deletion and an insert, so on this computer that row becomes the later
+    // one while on the computer that wrote it the row stays where it was,
+    // and a computer signing in gets the rows in the helper's record order.
+    // What every computer knows alike is the helper's record version of each
+    // row: the sync server's transaction that committed it, and the record's
+    // id. Rows committed later come later, rows of one transaction by their
+    // id, and rows written here and not yet sent after all of them, in the
+    // order written here (each local write makes a new version, so a row
+    // rewritten here becomes the later one here as it will everywhere once
+    // sent). A database the helper did not make keeps the order written.
+    QMutexLocker lock(&mTeamVersionsLock);
+    const void* connection = DB.handle();
+    if (mTeamVersionsOf != connection || mTeamVersionsTable.isEmpty()) {
+        mTeamVersionsTable.clear();
+        mTeamVersionsOf = connection;
+        // The helper keeps its schema, tables by id, in its value table.
+        const DBResult schema = DB.exec(QStringLiteral("SELECT v FROM \"t$v\" WHERE k = 10"));
+        if (schema.ok() && !schema.rows.empty() && !schema.rows.front().empty()) {
+            const QJsonObject tables = QJsonDocument::fromJson(schema.rows.front().front().toString().toUtf8())
+                                           .object()
+                                           .value(QStringLiteral("tbls"))
+                                           .toObject();
+            for (auto t = tables.begin(); t != tables.end(); ++t) {
+                if (t.value().toObject().value(QStringLiteral("name")).toString() != QLatin1String("proj2emp"))
+                    continue;
+                const QString versions = QStringLiteral("z$rv$") + t.key();
+                const DBResult found = DB.exec(
+                    QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? AND EXISTS "
+                                   "(SELECT 1 FROM pragma_table_info('proj2emp') WHERE name = 'z_rv')"),
+                    {SQLiteValue::ofText(versions)});
+                if (found.ok() && !found.rows.empty())
+                    mTeamVersionsTable = versions;
+                break;
+            }
+        }
+    }
+    QString versions = mTeamVersionsTable;
+    lock.unlock();
+    if (versions.isEmpty())
+        return QStringLiteral("SELECT %1 FROM proj2emp WHERE %2 ORDER BY rowid").arg(columns, where);
+    versions.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QStringLiteral("SELECT %1 FROM proj2emp LEFT JOIN \"%2\" AS bw_version ON bw_version.z_rv = proj2emp.z_rv "
+                          "WHERE %3 ORDER BY CASE WHEN bw_version.txid > 0 THEN 0 ELSE 1 END, "
+                          "CASE WHEN bw_version.txid > 0 THEN bw_version.txid END, "
+                          "CASE WHEN bw_version.txid > 0 THEN bw_version.rid END, proj2emp.z_rv, proj2emp.rowid")
+        .arg(columns, versions, where);
+}
+
 std::vector<DravikBase::TeamRow> DravikBase::GetEmailsForProject(const QString& projectUID) const {
     bool failed = false;
     return GetEmailsForProject(projectUID, &failed);
@@ -126,11 +179,11 @@ std::vector<DravikBase::TeamRow> DravikBase::GetEmailsForProject(const QString& 
     try {
         // Columns are taken by name: a database made before team rates
         // existed has no rate column, and its shared projects must still
-        // read as shared. In the order the rows were written: of a person
-        // listed twice the readers take the later row, and the sync
-        // helper's key over project and address would otherwise give the
-        // rows in the addresses' byte order.
-        Statement q(DB, "SELECT * FROM proj2emp WHERE project_guid = ? ORDER BY rowid");
+        // read as shared. Of a person listed twice the readers take the
+        // later row, so the rows come in the account's order.
+        const QByteArray sql =
+            TeamRowsInOrder(QStringLiteral("proj2emp.*"), QStringLiteral("project_guid = ?")).toUtf8();
+        Statement q(DB, sql.constData());
         const int email = q.column("email");
         if (email < 0)
             throw IOException(QStringLiteral("proj2emp has no email column"));

@@ -179,6 +179,11 @@ public:
     // after a failed query. Notes what it found in the debug log.
     bool CheckColumnExists(const QString& table, const QString& column) const override;
 
+    // A statement selecting `columns` of the team rows matching `where`
+    // (both over proj2emp), the rows in the order every computer of the
+    // account reads them: of a person listed twice the later row is last.
+    QString TeamRowsInOrder(const QString& columns, const QString& where) const;
+
     // ---- queries of the records' cloud rows ----
     // The signed-in member's employee id: the integer guid of the employee
     // row whose guid is CurrentUserID. Throws RuntimeException "No current
@@ -352,6 +357,12 @@ public:
     // The local sync database connection, shared by the main thread and the
     // sync thread.
     mutable LocalSyncDB DB;
+    // The sync helper's record versions of the team table (TeamRowsInOrder)
+    // and the connection they were found on; under the lock, as the sync
+    // thread reads team rows too.
+    mutable QMutex mTeamVersionsLock;
+    mutable QString mTeamVersionsTable;
+    mutable const void* mTeamVersionsOf = nullptr;
 
     // ---- outbound writer (DravikBaseWriter.cpp, DravikBaseQueue.cpp) ----
     enum class OperationType : int64_t { Save = 0, Delete = 1 };

@@ -86,22 +86,20 @@ std::optional<DravikBase::Permissions> DravikBase::GetProjectPermissions(
         const QString member = mCurrentUserName;
         // Listed twice (her address in two letter cases), she holds what her
         // later row says: allowed() reads the last row, so the rows come in
-        // the order written. Without the order the sync helper's key over
-        // project and address would hand them out in the addresses' byte
-        // order, and "Ann@" would always come before "ann@".
+        // the order every computer of the account reads them.
         const std::vector<SQLiteValue> where{SQLiteValue::ofText(projectUID),
                                              SQLiteValue::ofText(member)};
         const DBResult rates = DB.exec(
-            QStringLiteral("SELECT allowed_to_see_rates FROM proj2emp WHERE project_guid = ? AND "
-                           "email = ? COLLATE BW_MEMBER ORDER BY rowid"),
+            TeamRowsInOrder(QStringLiteral("allowed_to_see_rates"),
+                            QStringLiteral("project_guid = ? AND email = ? COLLATE BW_MEMBER")),
             where);
         if (!rates.ok()) {
             Debug::Warning(QStringLiteral("DravikBase.GetProjectPermissions DB error: ") + rates.outcome.message, 3);
             return std::nullopt;
         }
         const DBResult others = DB.exec(
-            QStringLiteral("SELECT allowed_to_see_others FROM proj2emp WHERE project_guid = ? AND "
-                           "email = ? COLLATE BW_MEMBER ORDER BY rowid"),
+            TeamRowsInOrder(QStringLiteral("allowed_to_see_others"),
+                            QStringLiteral("project_guid = ? AND email = ? COLLATE BW_MEMBER")),
             where);
         if (!others.ok()) {
             Debug::Warning(QStringLiteral("DravikBase.GetProjectPermissions DB error: ") + others.outcome.message, 3);
