@@ -1,0 +1,193 @@
+// An amount typed for a New Expense and left in the field while a timer is
+// started on the entry by one of the program's other routes (the start
+// button, the "Start At" panel, a quick start, the global menus) and ended
+// by another (the start button, the global menus, a stop reported by the
+// session itself as a sync applies one, Done on a pause, the window's close,
+// Cancel). In a project whose owner gave the member no right to its money
+// the timed work stays and bills no amount, with the permission message;
+// where the member may bill, the amount stays an amount.
+#include "tests/app/main/EntryFieldsFixture.h"
+
+#include "integrations/globalmenus/GlobalMenuLinks.h"
+#include "integrations/globalmenus/cGlobalMenu.h"
+#include "model/session/Expense.h"
+#include "tests/support/QtPrinters.h"
+#include "ui/main/MainDuration.h"
+#include "ui/main/MainDurationEditing.h"
+#include "ui/main/StartBut_o.h"
+
+#include <functional>
+
+namespace {
+
+class AnAmountTimedByEveryRoute : public EntryFields {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(EntryFields::SetUp());
+        shared = std::make_shared<Project>(QStringLiteral("Shared"), QString());
+        app->ProjectKeeper->AddNewProject(shared, true, false);
+        shared->AllowedToSeeMoney = false;
+    }
+
+    // A New Expense in the front window on `project` at 09:00, "12.50" typed
+    // into its amount field and the field still focused. Call under
+    // ASSERT_NO_FATAL_FAILURE.
+    void amountTypedIn(const std::shared_ptr<Project>& project) {
+        ASSERT_NO_FATAL_FAILURE(windowAt("2026-03-10 09:00:00 +01:00"));
+        ASSERT_TRUE(w->FileNewExpense_Action());
+        ASSERT_TRUE(waitUntil([&] { return w->TheUIState()->MainAreaShowingAddExpense; }));
+        ASSERT_TRUE(w->MainProjectsMenu()->Choose(project->Name()));
+        entry = w->CurrentSession();
+        ASSERT_TRUE(entry);
+        ASSERT_EQ(entry->myProject(), project);
+        auto* display = w->ControlAs<MainDuration>(QStringLiteral("SessionTotal"));
+        field = w->ControlAs<MainDurationEditing>(QStringLiteral("tfDurationEditing"));
+        ASSERT_TRUE(display && field);
+        ASSERT_TRUE(waitUntil([&] { return display->isVisible(); }));
+        display->TabInto();
+        ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, QStringLiteral("12.50"));
+        dialogs.asked.clear();
+    }
+    void settle() {
+        for (int i = 0; i < 5; ++i)
+            QTest::qWait(10);
+        app->SessionBroadcaster->ProcessQueue(true);
+    }
+    int permissionMessages() const {
+        return int(dialogs.asked.filter(MainWindow::ExpensePermissionMessage()).size());
+    }
+    // The visible records of the project: "plain <seconds>s <amount>" or
+    // "expense <seconds>s <amount>", joined by "; ".
+    static QString recordsOf(const std::shared_ptr<Project>& p) {
+        QStringList out;
+        for (const auto& s : p->GetAllSessions())
+            if (!s->Invisible() && !s->Deleted())
+                out << QStringLiteral("%1 %2s %3")
+                           .arg(s->IsExpense() ? QStringLiteral("expense") : QStringLiteral("plain"))
+                           .arg(s->GetTimeUnrounded())
+                           .arg(s->GetMoney(false, true).toDouble(), 0, 'f', 2);
+        out.sort();
+        return out.join(QStringLiteral("; "));
+    }
+    void globalMenu(const QString& caption) {
+        app->GlobalMenu->MenuItemAction(caption, MenuTag::Of(caption));
+        settle();
+    }
+
+    template <class R>
+    void routeLeavesOnlyTime(const R& r) {
+        for (const auto& s : shared->GetAllSessions())
+            s->Delete(false, nullptr, false, false);
+        ASSERT_NO_FATAL_FAILURE(amountTypedIn(shared));
+        const QString uid = entry->UID;
+        r.start();
+        const auto timer = app->SessionKeeper->GetSession(uid);
+        ASSERT_TRUE(timer && timer->IsTiming()) << "the typed entry is the one timed";
+        advance(20 * 60);
+        r.stop();
+        const QString expected = QStringLiteral("plain %1s 0.00").arg(r.seconds);
+        EXPECT_FALSE(timer->IsTiming() || timer->IsPaused());
+        EXPECT_EQ(recordsOf(shared), expected);
+        EXPECT_TRUE(waitUntil([&] { return permissionMessages() == 1; }, 2000))
+            << dialogs.asked.join(QStringLiteral(" | ")).toStdString();
+        ASSERT_TRUE(File::SaveFile());
+        closeWindows();
+        File::CloseWithoutSaving(false);
+        app->Event_OpenDocument(FolderItem(dataPath()));
+        ASSERT_TRUE(File::FileLoaded);
+        shared = app->ProjectKeeper->FindProject(QStringLiteral("Shared"));
+        ASSERT_TRUE(shared);
+        EXPECT_EQ(recordsOf(shared), expected) << "the saved file holds the same";
+        shared->AllowedToSeeMoney = false;
+        closeWindows();
+    }
+
+    std::shared_ptr<Project> shared;
+    MainDurationEditing* field = nullptr;
+};
+
+using Step = std::function<void()>;
+
+struct Route {
+    const char* id;
+    const char* name;
+    Step start;  // starts the timer on the typed entry at 09:00
+    Step stop;   // ends it at 09:20
+    int64_t seconds;  // what the stop leaves timed
+};
+
+}  // namespace
+
+// c01 to c08, c15: whichever way the timer starts and whichever way it
+// ends, the time stays in Shared and no amount is billed there, with the
+// permission message once; the saved file holds the same.
+TEST_F(AnAmountTimedByEveryRoute, InAProjectWithoutMoneyRightsEveryRouteKeepsTheTimeAndBillsNoAmount) {
+    const Step menuStart = [this] {
+        w->EditStartPause_Action();
+        settle();
+    };
+    const Step quickStart = [this] {
+        app->QuickStartProject(shared);
+        settle();
+    };
+    const Step globalStart = [this] { globalMenu(QStringLiteral("Start Shared")); };
+    const Step startButton = [this] {
+        QTest::mouseClick(w->StartBut(), Qt::LeftButton);
+        settle();
+    };
+    const Step stopAt10Ago = [this] {
+        choose(QStringLiteral("Stop At"));
+        RetypeText(panel->tfMinutes, QStringLiteral("10"));
+        QTest::keyClick(panel->tfMinutes, Qt::Key_Return);
+        settle();
+    };
+    const Step globalStop = [this] { globalMenu(QStringLiteral("Stop Shared")); };
+    const Step windowStop = [this] {
+        w->EditStop_Action();
+        settle();
+    };
+    const Step sessionStops = [this] {
+        w->CurrentSession()->StopTiming(true, false);
+        settle();
+    };
+    const Step pauseThenDone = [this] {
+        w->StartStop();
+        settle();
+        EXPECT_TRUE(w->CurrentSession()->IsPaused());
+        w->bDone_ButtonPushed();
+        settle();
+    };
+    const Step pauseResumeStop = [this] {
+        globalMenu(QStringLiteral("Pause Shared"));
+        globalMenu(QStringLiteral("Resume Shared"));
+        w->EditStop_Action();
+        settle();
+    };
+    const Step doneAddMoreThenStop = [this] {
+        w->bDoneAddMore_ButtonPushed();
+        settle();
+        globalMenu(QStringLiteral("Stop Shared"));
+    };
+    const Step closeWindow = [this] {
+        w->close();
+        settle();
+    };
+    const Route routes[] = {
+        {"c01", "Start, Stop As Of 10 minutes ago", menuStart, stopAt10Ago, 10 * 60},
+        {"c02", "quick start of the entry's project, Stop", quickStart, windowStop, 20 * 60},
+        {"c03", "Start from the global menus, the start button", globalStart, startButton, 20 * 60},
+        {"c04", "Start, Stop from the global menus", menuStart, globalStop, 20 * 60},
+        {"c05", "Start, the session stopped as a sync stops it", menuStart, sessionStops, 20 * 60},
+        {"c06", "Start, pause, Done", menuStart, pauseThenDone, 20 * 60},
+        {"c07", "Start, pause and resume from the global menus, Stop", menuStart, pauseResumeStop, 20 * 60},
+        {"c08", "Start, Done and add more, Stop from the global menus", menuStart, doneAddMoreThenStop, 20 * 60},
+        {"c15", "Start, the window closed", menuStart, closeWindow, 20 * 60},
+    };
+    for (const Route& r : routes) {
+        SCOPED_TRACE(std::string(r.id) + ": " + r.name);
+        routeLeavesOnlyTime(r);
+    }
+}
