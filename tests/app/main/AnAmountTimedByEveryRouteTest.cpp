@@ -15,6 +15,8 @@
 #include "ui/main/MainDuration.h"
 #include "ui/main/MainDurationEditing.h"
 #include "ui/main/StartBut_o.h"
+#include "ui/sessionlist/ColumnList.h"
+#include "ui/sessionlist/SessionBox_o.h"
 
 #include <functional>
 
@@ -29,10 +31,10 @@ protected:
         shared->AllowedToSeeMoney = false;
     }
 
-    // A New Expense in the front window on `project` at 09:00, "12.50" typed
+    // A New Expense in the front window on `project` at 09:00, `typed` typed
     // into its amount field and the field still focused. Call under
     // ASSERT_NO_FATAL_FAILURE.
-    void amountTypedIn(const std::shared_ptr<Project>& project) {
+    void amountTypedIn(const std::shared_ptr<Project>& project, const QString& typed = QStringLiteral("12.50")) {
         ASSERT_NO_FATAL_FAILURE(windowAt("2026-03-10 09:00:00 +01:00"));
         ASSERT_TRUE(w->FileNewExpense_Action());
         ASSERT_TRUE(waitUntil([&] { return w->TheUIState()->MainAreaShowingAddExpense; }));
@@ -48,7 +50,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Delete);
-        QTest::keyClicks(field, QStringLiteral("12.50"));
+        QTest::keyClicks(field, typed);
         dialogs.asked.clear();
     }
     void settle() {
@@ -90,7 +92,7 @@ protected:
         r.stop();
         const QString expected = QStringLiteral("plain %1s 0.00").arg(r.seconds);
         EXPECT_FALSE(timer->IsTiming() || timer->IsPaused());
-        EXPECT_EQ(recordsOf(shared), expected);
+        EXPECT_EQ(recordsOf(shared).toStdString(), expected.toStdString());
         EXPECT_TRUE(waitUntil([&] { return permissionMessages() == 1; }, 2000))
             << dialogs.asked.join(QStringLiteral(" | ")).toStdString();
         ASSERT_TRUE(File::SaveFile());
@@ -100,7 +102,7 @@ protected:
         ASSERT_TRUE(File::FileLoaded);
         shared = app->ProjectKeeper->FindProject(QStringLiteral("Shared"));
         ASSERT_TRUE(shared);
-        EXPECT_EQ(recordsOf(shared), expected) << "the saved file holds the same";
+        EXPECT_EQ(recordsOf(shared).toStdString(), expected.toStdString()) << "the saved file holds the same";
         shared->AllowedToSeeMoney = false;
         closeWindows();
     }
@@ -189,5 +191,161 @@ TEST_F(AnAmountTimedByEveryRoute, InAProjectWithoutMoneyRightsEveryRouteKeepsThe
     for (const Route& r : routes) {
         SCOPED_TRACE(std::string(r.id) + ": " + r.name);
         routeLeavesOnlyTime(r);
+    }
+}
+
+namespace {
+
+struct RightsRow {
+    const char* id;
+    const char* name;
+    bool rightAtStart;
+    Step whileItRuns;  // at 09:20, before the stop steps
+    Step stop;
+    const char* records;  // what the project holds after the stop
+    int messages;
+};
+
+}  // namespace
+
+// c09 to c12, c16: the right the member holds at the stop decides, however
+// it changed while the timer ran; a timer cancelled leaves nothing; the day
+// turning changes nothing of it.
+TEST_F(AnAmountTimedByEveryRoute, TheRightAtTheStopDecidesWhatTheTimerBills) {
+    const Step nothing = [] {};
+    const Step takeRight = [this] {
+        shared->AllowedToSeeMoney = false;
+        shared->Update(true);
+        settle();
+    };
+    const Step giveRight = [this] {
+        shared->AllowedToSeeMoney = true;
+        shared->Update(true);
+        settle();
+    };
+    const Step newDay = [this] {
+        clock->setNow(localTextMs(QStringLiteral("2026-03-11 00:00:30 +01:00")));
+        w->NewDay();
+        settle();
+        clock->setNow(localTextMs(QStringLiteral("2026-03-10 09:20:00 +01:00")));
+    };
+    const Step stop = [this] {
+        w->EditStop_Action();
+        settle();
+    };
+    const Step pauseThenDone = [this] {
+        w->StartStop();
+        settle();
+        w->bDone_ButtonPushed();
+        settle();
+    };
+    const Step doneAddMoreThenStop = [this] {
+        w->bDoneAddMore_ButtonPushed();
+        settle();
+        globalMenu(QStringLiteral("Stop Shared"));
+    };
+    const Step cancel = [this] {
+        w->bCancel_ButtonPushed();
+        settle();
+    };
+    const RightsRow rows[] = {
+        {"c10a", "with the right, Stop", true, nothing, stop, "expense 1200s 12.50", 0},
+        {"c10b", "with the right, pause, Done", true, nothing, pauseThenDone, "expense 1200s 12.50", 0},
+        {"c10c", "with the right, Done and add more while it runs", true, nothing, doneAddMoreThenStop,
+         "expense 1200s 12.50", 0},
+        {"c11", "the right taken away while it runs, Stop", true, takeRight, stop, "plain 1200s 0.00", 1},
+        {"c12", "the right given back while it runs, Stop", false, giveRight, stop, "expense 1200s 12.50", 0},
+        {"c09", "Cancel on the running timer", false, nothing, cancel, "", 0},
+        {"c16", "the day turns while it runs, Stop", false, newDay, stop, "plain 1200s 0.00", 1},
+    };
+    for (const RightsRow& r : rows) {
+        SCOPED_TRACE(std::string(r.id) + ": " + r.name);
+        for (const auto& s : shared->GetAllSessions())
+            s->Delete(false, nullptr, false, false);
+        shared->AllowedToSeeMoney = r.rightAtStart;
+        ASSERT_NO_FATAL_FAILURE(amountTypedIn(shared));
+        const QString uid = entry->UID;
+        w->EditStartPause_Action();
+        settle();
+        const auto timer = app->SessionKeeper->GetSession(uid);
+        ASSERT_TRUE(timer && timer->IsTiming()) << "the typed entry is the one timed";
+        advance(20 * 60);
+        r.whileItRuns();
+        r.stop();
+        EXPECT_EQ(shared->GetTimingSession(), nullptr) << "no timer is left running";
+        EXPECT_EQ(recordsOf(shared).toStdString(), r.records);
+        if (r.messages > 0)
+            waitUntil([&] { return permissionMessages() >= r.messages; }, 2000);
+        settle();
+        EXPECT_EQ(permissionMessages(), r.messages) << dialogs.asked.join(QStringLiteral(" | ")).toStdString();
+        closeWindows();
+    }
+}
+
+// c03: the play button of a listed session pressed while an amount waits in
+// the add area, or the pause of one timing in the background (the other
+// click). The listed session times or pauses as it was, with no amount; the
+// typed expense is kept where the member may bill and refused with the
+// message where not, as a quick start does with it; nothing else is billed,
+// and the listed session stays a session when the New Expense was empty.
+TEST_F(AnAmountTimedByEveryRoute, APlayButtonInTheListWhileAnAmountWaitsInTheAddArea) {
+    const struct {
+        const char* id;
+        bool right;
+        bool pauseARunningOne;  // the listed session times; the other click pauses it
+        const char* typed;
+        const char* records;  // Shared's after the stop at 09:20
+        int messages;
+    } rows[] = {
+        {"c03a", true, false, "12.50", "expense 0s 12.50; plain 1800s 0.00", 0},
+        {"c03b", false, false, "12.50", "plain 1800s 0.00", 1},
+        {"c03c", true, true, "12.50", "expense 0s 12.50; plain 600s 0.00", 0},
+        {"c03d", true, true, "", "plain 600s 0.00", 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.id);
+        for (const auto& s : shared->GetAllSessions())
+            s->Delete(false, nullptr, false, false);
+        shared->AllowedToSeeMoney = r.right;
+        const auto listed =
+            shared->AddSession(localDate(QStringLiteral("2026-03-10 07:00:00 +01:00")), 600, QStringLiteral("listed"),
+                               nullptr, Currency(), Currency(), QString(), true, false, nullptr, false, QString(),
+                               true, false);
+        ASSERT_TRUE(listed);
+        ASSERT_NO_FATAL_FAILURE(amountTypedIn(shared, QString::fromLatin1(r.typed)));
+        if (r.pauseARunningOne) {
+            listed->StartTiming(false);
+            settle();
+            ASSERT_TRUE(listed->IsTiming());
+            ASSERT_NE(w->CurrentSession(), listed);
+        }
+        SessionBox_o* list = w->SessionBox();
+        ASSERT_TRUE(waitUntil([&] {
+            for (int row = 0; row < list->RowCount(); ++row)
+                if (list->GetSession(row) == listed)
+                    return true;
+            return false;
+        }));
+        int row = 0;
+        while (list->GetSession(row) != listed)
+            ++row;
+        list->ClickedRow = row;
+        list->ClickedColumn = int(list->ColumnList->Resume);
+        list->ResumeButtonRow = row;
+        list->ClickResume(r.pauseARunningOne);
+        settle();
+        EXPECT_EQ(listed->IsTiming(), !r.pauseARunningOne);
+        EXPECT_EQ(listed->IsPaused(), r.pauseARunningOne);
+        EXPECT_EQ(w->CurrentSession(), listed);
+        advance(20 * 60);
+        w->EditStop_Action();
+        settle();
+        EXPECT_FALSE(listed->IsTiming() || listed->IsPaused());
+        EXPECT_EQ(recordsOf(shared).toStdString(), r.records);
+        if (r.messages > 0)
+            waitUntil([&] { return permissionMessages() >= r.messages; }, 2000);
+        settle();
+        EXPECT_EQ(permissionMessages(), r.messages) << dialogs.asked.join(QStringLiteral(" | ")).toStdString();
+        closeWindows();
     }
 }
