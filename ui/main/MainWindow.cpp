@@ -695,6 +695,11 @@ void MainWindow::StartTiming(const std::shared_ptr<Session>& session) {
                 CreateEmptySession();
             return;
         }
+        // Another session taken up (a play button in the list, a menu that
+        // names its session) leaves the area: an entry typed there and not
+        // yet added is kept as Done keeps it, not dropped with the area.
+        if (!theCurrentOne)
+            KeepTypedEntry();
         mUIState->MainAreaIsEditing = true;
         mUIState->SetMainAreaShowingPlay(true);
         mRunning = true;
@@ -743,6 +748,16 @@ void MainWindow::StopTiming(const std::shared_ptr<Session>& session) {
 
 void MainWindow::Pause(const std::shared_ptr<Session>& session) {
     logged("MainWindow.Pause", 3, [&] {
+        // Another session taken up leaves the add area: what was typed there
+        // is kept as Done keeps it, and the area does not stay an expense's,
+        // which would turn the paused session into one at its stop.
+        if (session && session != mCurrentSession) {
+            KeepTypedEntry();
+            if (mUIState && mUIState->MainAreaShowingAdd()) {
+                mUIState->SetMainAreaShowingPlay(true);
+                mUIState->Update(false);
+            }
+        }
         if (session)
             SetCurrentSession(session);
         else if (!mRunning || mPaused)
