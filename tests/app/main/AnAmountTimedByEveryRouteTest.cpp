@@ -208,7 +208,7 @@ struct RightsRow {
 
 }  // namespace
 
-// c09 to c12, c16: the right the member holds at the stop decides, however
+// c01b, c09 to c12, c16, c17: the right the member holds at the stop decides, however
 // it changed while the timer ran; a timer cancelled leaves nothing; the day
 // turning changes nothing of it.
 TEST_F(AnAmountTimedByEveryRoute, TheRightAtTheStopDecidesWhatTheTimerBills) {
@@ -248,6 +248,21 @@ TEST_F(AnAmountTimedByEveryRoute, TheRightAtTheStopDecidesWhatTheTimerBills) {
         w->bCancel_ButtonPushed();
         settle();
     };
+    const Step stopAt10Ago = [this] {
+        choose(QStringLiteral("Stop At"));
+        RetypeText(panel->tfMinutes, QStringLiteral("10"));
+        QTest::keyClick(panel->tfMinutes, Qt::Key_Return);
+        settle();
+    };
+    const Step switchThenStop = [this] {
+        choose(QStringLiteral("Switch"));
+        RetypeText(panel->tfMinutes, QStringLiteral("10"));
+        QTest::keyClick(panel->tfMinutes, Qt::Key_Return);
+        settle();
+        ASSERT_TRUE(shared->GetTimingSession());
+        w->EditStop_Action();
+        settle();
+    };
     const RightsRow rows[] = {
         {"c10a", "with the right, Stop", true, nothing, stop, "expense 1200s 12.50", 0},
         {"c10b", "with the right, pause, Done", true, nothing, pauseThenDone, "expense 1200s 12.50", 0},
@@ -256,6 +271,11 @@ TEST_F(AnAmountTimedByEveryRoute, TheRightAtTheStopDecidesWhatTheTimerBills) {
         {"c11", "the right taken away while it runs, Stop", true, takeRight, stop, "plain 1200s 0.00", 1},
         {"c12", "the right given back while it runs, Stop", false, giveRight, stop, "expense 1200s 12.50", 0},
         {"c09", "Cancel on the running timer", false, nothing, cancel, "", 0},
+        {"c01b", "with the right, Stop As Of 10 minutes ago", true, nothing, stopAt10Ago, "expense 600s 12.50", 0},
+        {"c17a", "with the right, Switch As Of 10 minutes ago, Stop", true, nothing, switchThenStop,
+         "expense 600s 12.50; plain 600s 0.00", 0},
+        {"c17b", "Switch As Of 10 minutes ago, Stop", false, nothing, switchThenStop,
+         "plain 600s 0.00; plain 600s 0.00", 1},
         {"c16", "the day turns while it runs, Stop", false, newDay, stop, "plain 1200s 0.00", 1},
     };
     for (const RightsRow& r : rows) {
