@@ -1,17 +1,16 @@
 // An amount typed for a New Expense and left in the field while a timer is
-// started on the entry by one of the program's other routes (the start
-// button, the "Start At" panel, a quick start, the global menus) and ended
-// by another (the start button, the global menus, a stop reported by the
-// session itself as a sync applies one, Done on a pause, the window's close,
-// Cancel). In a project whose owner gave the member no right to its money
-// the timed work stays and bills no amount, with the permission message;
-// where the member may bill, the amount stays an amount.
+// started on the entry (the Start menu item, a quick start, the global
+// menus) or while a listed session is taken up from the list, and the timer
+// then ended by one of the program's routes (the start button, the global
+// menus, a stop reported by the session itself, Done on a pause, Done and add
+// more, Stop As Of, Switch As Of, the window's close, Cancel). In a project
+// whose owner gave the member no right to its money the timed work stays and
+// bills no amount, with the permission message once; where the member may
+// bill at the stop, the amount is billed as an expense.
 #include "tests/app/main/EntryFieldsFixture.h"
 
 #include "integrations/globalmenus/GlobalMenuLinks.h"
 #include "integrations/globalmenus/cGlobalMenu.h"
-#include "model/session/Expense.h"
-#include "tests/support/QtPrinters.h"
 #include "ui/main/MainDuration.h"
 #include "ui/main/MainDurationEditing.h"
 #include "ui/main/StartBut_o.h"
@@ -93,8 +92,9 @@ protected:
         const QString expected = QStringLiteral("plain %1s 0.00").arg(r.seconds);
         EXPECT_FALSE(timer->IsTiming() || timer->IsPaused());
         EXPECT_EQ(recordsOf(shared).toStdString(), expected.toStdString());
-        EXPECT_TRUE(waitUntil([&] { return permissionMessages() == 1; }, 2000))
-            << dialogs.asked.join(QStringLiteral(" | ")).toStdString();
+        waitUntil([&] { return permissionMessages() >= 1; }, 2000);
+        settle();
+        EXPECT_EQ(permissionMessages(), 1) << dialogs.asked.join(QStringLiteral(" | ")).toStdString();
         ASSERT_TRUE(File::SaveFile());
         closeWindows();
         File::CloseWithoutSaving(false);
@@ -103,7 +103,7 @@ protected:
         shared = app->ProjectKeeper->FindProject(QStringLiteral("Shared"));
         ASSERT_TRUE(shared);
         EXPECT_EQ(recordsOf(shared).toStdString(), expected.toStdString()) << "the saved file holds the same";
-        shared->AllowedToSeeMoney = false;
+        ASSERT_FALSE(shared->AllowedToSeeMoney) << "the saved file keeps the member's want of the right";
         closeWindows();
     }
 
@@ -123,7 +123,7 @@ struct Route {
 
 }  // namespace
 
-// c01 to c08, c15: whichever way the timer starts and whichever way it
+// c01, c02, c04 to c08, c15: whichever way the timer starts and whichever way it
 // ends, the time stays in Shared and no amount is billed there, with the
 // permission message once; the saved file holds the same.
 TEST_F(AnAmountTimedByEveryRoute, InAProjectWithoutMoneyRightsEveryRouteKeepsTheTimeAndBillsNoAmount) {
@@ -179,10 +179,10 @@ TEST_F(AnAmountTimedByEveryRoute, InAProjectWithoutMoneyRightsEveryRouteKeepsThe
     };
     const Route routes[] = {
         {"c01", "Start, Stop As Of 10 minutes ago", menuStart, stopAt10Ago, 10 * 60},
-        {"c02", "quick start of the entry's project, Stop", quickStart, windowStop, 20 * 60},
-        {"c03", "Start from the global menus, the start button", globalStart, startButton, 20 * 60},
+        {"c02a", "quick start of the entry's project, Stop", quickStart, windowStop, 20 * 60},
+        {"c02b", "Start from the global menus, the start button", globalStart, startButton, 20 * 60},
         {"c04", "Start, Stop from the global menus", menuStart, globalStop, 20 * 60},
-        {"c05", "Start, the session stopped as a sync stops it", menuStart, sessionStops, 20 * 60},
+        {"c05", "Start, the session stopped outside the window", menuStart, sessionStops, 20 * 60},
         {"c06", "Start, pause, Done", menuStart, pauseThenDone, 20 * 60},
         {"c07", "Start, pause and resume from the global menus, Stop", menuStart, pauseResumeStop, 20 * 60},
         {"c08", "Start, Done and add more, Stop from the global menus", menuStart, doneAddMoreThenStop, 20 * 60},
