@@ -2,7 +2,7 @@
 // started on the entry (the Start menu item, a quick start, the global
 // menus) or while a listed session is taken up from the list, and the timer
 // then ended by one of the program's routes (the start button, the global
-// menus, a stop reported by the session itself, Done on a pause, Done and add
+// menus, a stop of the session outside the window, Done on a pause, Done and add
 // more, Stop As Of, Switch As Of, the window's close, Cancel). In a project
 // whose owner gave the member no right to its money the timed work stays and
 // bills no amount, with the permission message once; where the member may
