@@ -525,9 +525,13 @@ void RetroactiveTimeEdit::StopTimer() {
         // stop's own end stays.
         const std::optional<Date> end = chosenEnd(session->TheDate());
         const WorkBeforeStop before = workBeforeStop(*session);
-        w->StopTiming(nullptr);
+        // The end is set before the window closes its area: a timer that
+        // carries an amount becomes an expense there, a new record that
+        // would keep the stop's end and not the one chosen.
+        session->StopTiming(true, false);
         if (end)
             endAsOf(*session, before, *end);
+        w->StopTiming(nullptr);
     } catch (...) {
         warn("RetroactiveTimeEdit.StopTimer");
     }
@@ -555,7 +559,12 @@ void RetroactiveTimeEdit::SwitchTimer() {
         const Date moment = end ? *end : Date::now();
         if (end)
             endAsOf(*old, before, *end);
-        w->CreateEmptySession();
+        // The old timer ends through the window, as a stop does: an amount
+        // it carries is billed as an expense, or dropped with the message
+        // where the member may not bill the project's money.
+        w->StopTiming(nullptr);
+        if (w->CurrentSession() == old)
+            w->CreateEmptySession();
         w->StartTiming(nullptr);
         const std::shared_ptr<Session> next = w->CurrentSession();
         if (!next)

@@ -695,6 +695,11 @@ void MainWindow::StartTiming(const std::shared_ptr<Session>& session) {
                 CreateEmptySession();
             return;
         }
+        // Another session taken up (a play button in the list, a menu that
+        // names its session) leaves the area: an entry typed there and not
+        // yet added is kept as Done keeps it, not dropped with the area.
+        if (!theCurrentOne)
+            KeepTypedEntry();
         mUIState->MainAreaIsEditing = true;
         mUIState->SetMainAreaShowingPlay(true);
         mRunning = true;
@@ -743,6 +748,16 @@ void MainWindow::StopTiming(const std::shared_ptr<Session>& session) {
 
 void MainWindow::Pause(const std::shared_ptr<Session>& session) {
     logged("MainWindow.Pause", 3, [&] {
+        // Another session taken up leaves the add area: what was typed there
+        // is kept as Done keeps it, and the area does not stay an expense's,
+        // which would turn the paused session into one at its stop.
+        if (session && session != mCurrentSession) {
+            KeepTypedEntry();
+            if (mUIState && mUIState->MainAreaShowingAdd()) {
+                mUIState->SetMainAreaShowingPlay(true);
+                mUIState->Update(false);
+            }
+        }
         if (session)
             SetCurrentSession(session);
         else if (!mRunning || mPaused)
@@ -915,8 +930,11 @@ void MainWindow::AddSessionFromUI() {
         return;
     }
     // Nothing is saved and the typed amount stays in the area, for the user
-    // to cancel or to move to a project whose money is theirs.
-    if (expenseRefused(session, mUIState)) {
+    // to cancel or to move to a project whose money is theirs. A timer the
+    // entry became is the user's work: Done ends it as a stop does, keeping
+    // the time and not the amount (CloseMainEditingArea).
+    const bool timed = session && !session->IsExpense() && (session->IsTiming() || session->IsPaused());
+    if (!timed && expenseRefused(session, mUIState)) {
         ModuleMsgBoxThreadSafe::MsgBoxThreadSafe(ExpensePermissionMessage());
         return;
     }
@@ -1591,9 +1609,19 @@ void MainWindow::KeepTypedEntry() {
         if (mCurrentSession->GetTimeUnrounded() > 0 || !mCurrentSession->Comment().isEmpty() ||
             mCurrentSession->ExpenseAmount().raw() != 0) {
             // An expense the user may not create is not kept by the close
-            // either; the user is told why it is gone.
+            // either; the user is told why it is gone. The amount goes with
+            // it: a start that follows (a quick start, the global menus)
+            // times the entry as the work it is, and neither shows nor asks
+            // about an amount already refused.
             if (expenseRefused(mCurrentSession, mUIState)) {
                 ModuleMsgBoxThreadSafe::MsgBoxThreadSafe(ExpensePermissionMessage());
+                mCurrentSession->SetExpenseAmount(Currency());
+                mUIState->MainAreaShowingAddExpense = false;
+                // The field shows the entry as it now stands, or its text
+                // would be read again as minutes of time.
+                if (auto* editor = ControlAs<MainDurationEditing>(QStringLiteral("tfDurationEditing"));
+                    editor && editor->TheSession == mCurrentSession)
+                    editor->Update();
                 return;
             }
             SaveCurrentSession();
