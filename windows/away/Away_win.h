@@ -94,6 +94,9 @@ public:
     CatChanger_o* CatChanger = nullptr;
     QFrame* Rectangle1 = nullptr;
     QLabel* lMainMessage = nullptr;
+    // Why a Move was refused (no project left to take the minutes), shown
+    // beside the buttons until another project or Subtract is chosen.
+    QLabel* MoveRefused = nullptr;
     QTimer* Timer1 = nullptr;
     QComboBox* ProjectPop = nullptr;
 
@@ -140,5 +143,8 @@ private:
     int64_t m_heldAtShow = 0;
     std::optional<Date> m_remoteClose;
     bool m_applied = false;
+    // The project the popup held until it was deleted or archived, to name
+    // it when a Move is refused.
+    std::shared_ptr<Project> m_lostChoice;
     QList<Placed> m_placed;
 };
