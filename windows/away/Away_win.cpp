@@ -501,12 +501,10 @@ void Away_win::OK_Action() {
             // popup's choice is cleared by then, so the name is the one
             // chosen before.
             const QString gone = project ? project->Name() : (m_lostChoice ? m_lostChoice->Name() : QString());
-            MoveRefused->setText(gone.isEmpty()
-                                     ? QStringLiteral("Nothing was moved: choose a project to move the time to.")
-                                     : QStringLiteral("Nothing was moved: \u201C%1\u201D is archived or deleted. "
-                                                      "Choose another project.")
-                                           .arg(gone));
-            MoveRefused->show();
+            showRefused(gone.isEmpty() ? QStringLiteral("Nothing was moved: choose a project to move the time to.")
+                                       : QStringLiteral("Nothing was moved: \u201C%1\u201D is archived or deleted. "
+                                                        "Choose another project.")
+                                             .arg(gone));
             return;
         }
         const auto category = CatChanger->GetCategory();
@@ -532,7 +530,18 @@ void Away_win::OK_Action() {
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("Away_win.OK.Action"), 3, std::current_exception());
+        // The window stays open with nothing changed: OK must not look as
+        // if it did nothing at all.
+        if (!m_applied && PutRadio->isChecked())
+            showRefused(QStringLiteral("Nothing was moved: the time could not be added to \u201C%1\u201D. "
+                                       "Try again or choose another project.")
+                            .arg(ProjectPop->currentText()));
     }
+}
+
+void Away_win::showRefused(const QString& why) {
+    MoveRefused->setText(why);
+    MoveRefused->show();
 }
 
 void Away_win::fillProjects(const std::shared_ptr<Project>& chosen, bool opening) {

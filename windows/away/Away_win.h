@@ -131,6 +131,8 @@ private:
     void subtractChosen(bool checked);
     void putChosen(bool checked);
     void Event_CancelClose();
+    // Why OK booked nothing, in the window beside the buttons.
+    void showRefused(const QString& why);
 
     std::shared_ptr<Session> m_session;
     std::shared_ptr<BroadcastListener> m_listener;
