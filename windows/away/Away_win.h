@@ -94,8 +94,9 @@ public:
     CatChanger_o* CatChanger = nullptr;
     QFrame* Rectangle1 = nullptr;
     QLabel* lMainMessage = nullptr;
-    // Why a Move was refused (no project left to take the minutes), shown
-    // beside the buttons until another project or Subtract is chosen.
+    // Why a Move booked nothing (its project archived or deleted, or the
+    // new session not added there), shown beside the buttons until another
+    // project or Subtract is chosen.
     QLabel* MoveRefused = nullptr;
     QTimer* Timer1 = nullptr;
     QComboBox* ProjectPop = nullptr;

@@ -40,58 +40,56 @@ class AwayWindowOverASignInRows : public AwayWindowOverASignIn, public testing::
 TEST_P(AwayWindowOverASignInRows, TheAnswerStaysWithTheTimerItAsksAbout) {
     const Row row = GetParam();
     SCOPED_TRACE(row.id);
-    {
-        readyToSignIn();
-        auto web = loadNewFile();
-        ASSERT_NO_FATAL_FAILURE(signInAs(kAnn));
-        if (d->mTimer)
-            d->mTimer->stop();
-        app->Prefs->WarnMe = true;
-        app->IdleKeeper->MakeAwayWindow = &Away_win::Make;
-        auto target = std::make_shared<Project>(QStringLiteral("Support"), QString());
-        app->ProjectKeeper->AddNewProject(target, true, false);
-        auto s = addSession(web, 0, QStringLiteral("timed"));
-        const QString uid = s->UID;
-        s->StartTiming(false);
-        ASSERT_TRUE(settledAfterChanges());
-        advance(3600);
-        Date left = Date::now();
-        left.SetTotalSeconds(left.TotalSeconds() - 1200);
-        app->IdleKeeper->DisplayAwayWindows(left);
-        ASSERT_EQ(awayWindows().size(), 1);
-        QPointer<Away_win> w = awayWindows().first();
-        ASSERT_EQ(w->myMinutes, 20);
+    readyToSignIn();
+    auto web = loadNewFile();
+    ASSERT_NO_FATAL_FAILURE(signInAs(kAnn));
+    if (d->mTimer)
+        d->mTimer->stop();
+    app->Prefs->WarnMe = true;
+    app->IdleKeeper->MakeAwayWindow = &Away_win::Make;
+    auto target = std::make_shared<Project>(QStringLiteral("Support"), QString());
+    app->ProjectKeeper->AddNewProject(target, true, false);
+    auto s = addSession(web, 0, QStringLiteral("timed"));
+    const QString uid = s->UID;
+    s->StartTiming(false);
+    ASSERT_TRUE(settledAfterChanges());
+    advance(3600);
+    Date left = Date::now();
+    left.SetTotalSeconds(left.TotalSeconds() - 1200);
+    app->IdleKeeper->DisplayAwayWindows(left);
+    ASSERT_EQ(awayWindows().size(), 1);
+    QPointer<Away_win> w = awayWindows().first();
+    ASSERT_EQ(w->myMinutes, 20);
 
-        if (row.switchUsers) {
-            ASSERT_NO_FATAL_FAILURE(signInAs(kBo));
-        } else {
-            d->Logout(true, true);
-            ASSERT_TRUE(settledAfterChanges());
-        }
-        QCoreApplication::processEvents();
-        if (row.switchUsers) {
-            // Ann's timer is not Bo's: no question about it stays open, and
-            // none books anything into Bo's file.
-            if (w && !w->Closed && w->isVisible()) {
-                if (auto p = app->ProjectKeeper->FindProjectByUID(target->UID()))
-                    w->SetCurrentProject(p);
-                else if (w->ProjectPop->count() > 0)
-                    w->SetCurrentProject(w->ProjectPop->itemData(0).value<std::shared_ptr<Project>>());
-                w->OK->click();
-            }
-            EXPECT_TRUE(awayWindows().isEmpty()) << "the question about Ann's timer is still open";
-            EXPECT_EQ(bookedElsewhere(uid), 0) << "Ann's minutes booked into Bo's file";
-            return;
-        }
-        ASSERT_TRUE(w && !w->Closed);
-        w->SetCurrentProject(app->ProjectKeeper->FindProjectByUID(target->UID()));
-        w->OK->click();
-        app->SessionBroadcaster->ProcessQueue(true);
-        auto live = app->SessionKeeper->GetSession(uid);
-        ASSERT_TRUE(live);
-        EXPECT_EQ(live->GetTimeUnrounded(), 2400);
-        EXPECT_EQ(bookedElsewhere(uid), 1200);
+    if (row.switchUsers) {
+        ASSERT_NO_FATAL_FAILURE(signInAs(kBo));
+    } else {
+        d->Logout(true, true);
+        ASSERT_TRUE(settledAfterChanges());
     }
+    QCoreApplication::processEvents();
+    if (row.switchUsers) {
+        // Ann's timer is not Bo's: no question about it stays open, and
+        // none books anything into Bo's file.
+        if (w && !w->Closed && w->isVisible()) {
+            if (auto p = app->ProjectKeeper->FindProjectByUID(target->UID()))
+                w->SetCurrentProject(p);
+            else if (w->ProjectPop->count() > 0)
+                w->SetCurrentProject(w->ProjectPop->itemData(0).value<std::shared_ptr<Project>>());
+            w->OK->click();
+        }
+        EXPECT_TRUE(awayWindows().isEmpty()) << "the question about Ann's timer is still open";
+        EXPECT_EQ(bookedElsewhere(uid), 0) << "Ann's minutes booked into Bo's file";
+        return;
+    }
+    ASSERT_TRUE(w && !w->Closed);
+    w->SetCurrentProject(app->ProjectKeeper->FindProjectByUID(target->UID()));
+    w->OK->click();
+    app->SessionBroadcaster->ProcessQueue(true);
+    auto live = app->SessionKeeper->GetSession(uid);
+    ASSERT_TRUE(live);
+    EXPECT_EQ(live->GetTimeUnrounded(), 2400);
+    EXPECT_EQ(bookedElsewhere(uid), 1200);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, AwayWindowOverASignInRows,
