@@ -196,6 +196,18 @@ void Away_win::createControls() {
     QPalette mp = lMainMessage->palette();
     mp.setColor(QPalette::WindowText, QColor(0xFF, 0xFE, 0xFE));
     lMainMessage->setPalette(mp);
+    MoveRefused = new QLabel(WhiteBackground);
+    MoveRefused->setObjectName(QStringLiteral("MoveRefused"));
+    MoveRefused->setWordWrap(true);
+    MoveRefused->setTextFormat(Qt::PlainText);
+    MoveRefused->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QPalette rp = MoveRefused->palette();
+    rp.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x20));
+    MoveRefused->setPalette(rp);
+    QFont small = MoveRefused->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    MoveRefused->setFont(small);
+    MoveRefused->hide();
     Timer1 = new QTimer(this);
     Timer1->setInterval(6000);
     ProjectPop = new QComboBox(this);
@@ -217,6 +229,7 @@ void Away_win::createControls() {
         {Label3, QRect(35, 198 - 63, 100, 20), panel, Left | Top},
         {SubtractRadio, QRect(53, 101 - 63, 305, 20), panel, Left | Top},
         {CatChanger, QRect(147, 198 - 63, 140, 20), panel, Left | Top},
+        {MoveRefused, QRect(20, 280 - 63, 225, 34), panel, Left | Right | Bottom},
         {Rectangle1, QRect(0, 0, 437, 79), window, Left | Top | Right},
         {lMainMessage, QRect(20, 16, 397, 62), band, Left | Top | Right},
         {ProjectPop, QRect(147, 166, 140, 20), window, Left | Top},
@@ -374,6 +387,7 @@ void Away_win::subtractChosen(bool checked) {
     Comment_f->hide();
     Label3->hide();
     CatChanger->hide();
+    MoveRefused->hide();
     OK->setText(QStringLiteral("Subtract"));
 }
 
@@ -409,6 +423,8 @@ void Away_win::SetCurrentProject(const std::shared_ptr<Project>& project) {
     if (row >= 0 && row != ProjectPop->currentIndex())
         ProjectPop->setCurrentIndex(row);
     InsteadProject = project;
+    m_lostChoice.reset();
+    MoveRefused->hide();
     PutRadio->setChecked(true);
     if (auto category = project->DefaultCategory())
         CatChanger->SetCurrent(category);
@@ -480,6 +496,15 @@ void Away_win::OK_Action() {
         if (!project || project->Archived()) {
             Debug::Warning(QStringLiteral("Away_win.OK.Action couldn't find project ") + name, 3);
             UserDialogs::instance().Beep();
+            // The beep alone says nothing of the cause (and is lost with the
+            // sound off): the window says why nothing was booked. The
+            // popup's choice is cleared by then, so the name is the one
+            // chosen before.
+            const QString gone = project ? project->Name() : (m_lostChoice ? m_lostChoice->Name() : QString());
+            showRefused(gone.isEmpty() ? QStringLiteral("Nothing was moved: choose a project to move the time to.")
+                                       : QStringLiteral("Nothing was moved: \u201C%1\u201D is archived or deleted. "
+                                                        "Choose another project.")
+                                             .arg(gone));
             return;
         }
         const auto category = CatChanger->GetCategory();
@@ -505,7 +530,18 @@ void Away_win::OK_Action() {
     } catch (...) {
         rethrowIfEnding(std::current_exception());
         Debug::WarningFor(QStringLiteral("Away_win.OK.Action"), 3, std::current_exception());
+        // The window stays open with nothing changed: OK must not look as
+        // if it did nothing at all.
+        if (!m_applied && PutRadio->isChecked())
+            showRefused(QStringLiteral("Nothing was moved: the time could not be added to \u201C%1\u201D. "
+                                       "Try again or choose another project.")
+                            .arg(ProjectPop->currentText()));
     }
+}
+
+void Away_win::showRefused(const QString& why) {
+    MoveRefused->setText(why);
+    MoveRefused->show();
 }
 
 void Away_win::fillProjects(const std::shared_ptr<Project>& chosen, bool opening) {
@@ -534,6 +570,8 @@ void Away_win::fillProjects(const std::shared_ptr<Project>& chosen, bool opening
         ProjectPop->setCurrentIndex(rowOfProject(*ProjectPop, keep));
     if (chosen && InsteadProject == chosen)
         InsteadProject = ProjectPop->currentIndex() >= 0 ? keep : nullptr;
+    if (chosen && ProjectPop->currentIndex() < 0)
+        m_lostChoice = chosen;
 }
 
 void Away_win::AppearanceChange() {
@@ -593,6 +631,7 @@ void Away_win::Event_CancelClose() {
     }
     m_session.reset();
     InsteadProject.reset();
+    m_lostChoice.reset();
 }
 
 bool Away_win::eventFilter(QObject* watched, QEvent* event) {

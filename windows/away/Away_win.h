@@ -94,6 +94,10 @@ public:
     CatChanger_o* CatChanger = nullptr;
     QFrame* Rectangle1 = nullptr;
     QLabel* lMainMessage = nullptr;
+    // Why a Move booked nothing (its project archived or deleted, or the
+    // new session not added there), shown beside the buttons until another
+    // project or Subtract is chosen.
+    QLabel* MoveRefused = nullptr;
     QTimer* Timer1 = nullptr;
     QComboBox* ProjectPop = nullptr;
 
@@ -128,6 +132,8 @@ private:
     void subtractChosen(bool checked);
     void putChosen(bool checked);
     void Event_CancelClose();
+    // Why OK booked nothing, in the window beside the buttons.
+    void showRefused(const QString& why);
 
     std::shared_ptr<Session> m_session;
     std::shared_ptr<BroadcastListener> m_listener;
@@ -140,5 +146,8 @@ private:
     int64_t m_heldAtShow = 0;
     std::optional<Date> m_remoteClose;
     bool m_applied = false;
+    // The project the popup held until it was deleted or archived, to name
+    // it when a Move is refused.
+    std::shared_ptr<Project> m_lostChoice;
     QList<Placed> m_placed;
 };
