@@ -13,6 +13,8 @@
 #include "model/session/Session.h"
 #include "settings/Preferences_o.h"
 #include "ui/controls/ChangeArrows.h"
+#include "ui/controls/TextAreaWithSpellCheckingAndCopyPasteMenu.h"
+#include "ui/controls/ccMultiLineTextArea.h"
 #include "ui/sessionlist/ColumnList.h"
 #include "ui/sessionlist/SessionBox_o.h"
 
@@ -138,6 +140,59 @@ TEST_F(EndAndMinutesTypedInEveryScript, TheTimeWrittenIsTheTimeKept) {
         EXPECT_EQ(localText(session->TheDate()).toStdString(), r.start);
         EXPECT_EQ(localText(session->GetEndTimeUnrounded()).toStdString(), r.end);
         close();
+    }
+}
+
+// c14, c15: the row's session deleted by another window while its notes
+// editor is open or its end hour is bound to the arrows; a second session
+// (10:00 to 11:00, notes "other") takes its row. The notes typed and the
+// digits typed afterwards reach neither session: the deleted one stays
+// deleted, the other keeps its notes and times.
+TEST_F(EndAndMinutesTypedInEveryScript, TypingOnASessionDeletedMeanwhileChangesNoOther) {
+    enum class Editing { Notes, EndHour };
+    struct Row {
+        const char* id;
+        Editing editing;
+    };
+    const Row rows[] = {
+        {"c14 notes editor open", Editing::Notes},
+        {"c15 end hour bound to the arrows", Editing::EndHour},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.id);
+        auto other = design->AddSession(localDate(QStringLiteral("2026-03-10 10:00:00 +00:00")), 3600,
+                                        QStringLiteral("other"), nullptr, Currency(), Currency(), QString(), true,
+                                        false, nullptr, false, QString(), true, false);
+        other->SetDoNotRound(true);
+        ASSERT_NO_FATAL_FAILURE(open());
+        const int at = row();
+        if (r.editing == Editing::Notes) {
+            ASSERT_TRUE(list->EditComments(at, -1));
+            ASSERT_TRUE(list->CommentEditingTextArea);
+            QTest::keyClicks(list->CommentEditingTextArea->taEdit(), QStringLiteral(" typed"));
+        } else {
+            list->ClickStartEndTime(1000, at, int(list->ColumnList->StartEndTime), 5);
+            ASSERT_TRUE(list->myLittleArrows && list->myLittleArrows->isVisible());
+        }
+        session->Delete(false, nullptr, false, false);
+        flush();
+        if (r.editing == Editing::Notes) {
+            list->CloseCommentEditing();
+        } else {
+            list->setFocus();
+            type(QStringLiteral("11"));
+        }
+        flush();
+        EXPECT_TRUE(session->Deleted());
+        EXPECT_EQ(other->Comment(), QStringLiteral("other"));
+        EXPECT_EQ(localText(other->TheDate()).toStdString(), "2026-03-10 10:00:00 +00:00");
+        EXPECT_EQ(localText(other->GetEndTimeUnrounded()).toStdString(), "2026-03-10 11:00:00 +00:00");
+        for (const auto& s : design->GetAllSessions())
+            EXPECT_FALSE(!s->Deleted() && s->Comment().contains(QStringLiteral("typed")))
+                << "notes typed landed on " << s->Comment().toStdString();
+        delete window.data();
+        other->Delete(false, nullptr, false, false);
+        flush();
     }
 }
 

@@ -23,6 +23,8 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDrag>
+#include <QMimeData>
 #include <QMenu>
 #include <QTest>
 
@@ -114,12 +116,18 @@ TEST_F(HiddenMoneyOutOfEveryDoor, ASessionTakenOutBillsByTheRulesWhereItGoes) {
     struct Row {
         const char* id;
         Door door;
+        bool inBuildsDefaultCategory = false;
     };
     const Row rows[] = {
         {"c01 duplicated, the copy moved by the list's project menu", Door::DuplicateThenMenu},
         {"c02 resumed from its row's button, then the window's project menu", Door::ResumedThenWindowMenu},
         {"c03 paused from its row's button, then the window's project menu", Door::PausedThenWindowMenu},
         {"c04 shown in the editing area, then the window's project menu", Door::ShownThenWindowMenu},
+        // The window's move gives the session Build's default category: one
+        // that has it already changes no category, and so no rate, on the way.
+        {"c13 in Build's default category, resumed, then the window's project menu", Door::ResumedThenWindowMenu,
+         true},
+        {"c13 in Build's default category, shown, then the window's project menu", Door::ShownThenWindowMenu, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.id);
@@ -130,7 +138,9 @@ TEST_F(HiddenMoneyOutOfEveryDoor, ASessionTakenOutBillsByTheRulesWhereItGoes) {
         rated->SetProject(design, false);
         rated->SetTheDate(Date::fromLocalFields(2026, 12, 16, 9));
         rated->SetTime(3600);
+        rated->SetTheCategory(r.inBuildsDefaultCategory ? build->DefaultCategory() : nullptr);
         rated->SetRate(Currency::fromUnits(80));
+        ASSERT_EQ(rated->GetMoney(true, true), Currency::fromUnits(80));
         design->AllowedToSeeMoney = false;
         window->SetCurrentSession(nullptr);
         window->CreateEmptySession();
@@ -188,6 +198,7 @@ TEST_F(HiddenMoneyOutOfEveryDoor, AColleaguesHiddenExpenseStaysWhereItIs) {
     settle();
     window->MainProjectsMenu()->Choose(QStringLiteral("Build"));
     settle();
+    EXPECT_EQ(window->MainProjectsMenu()->SelectedProject(), design) << "the menu shows the expense's project again";
     window->bDone_ButtonPushed();
     settle();
     flush();
@@ -199,8 +210,9 @@ TEST_F(HiddenMoneyOutOfEveryDoor, AColleaguesHiddenExpenseStaysWhereItIs) {
     EXPECT_TRUE(told.contains(HiddenMoney::OthersAmountsMessage())) << told.join(QLatin1Char('|')).toStdString();
 }
 
-// c07-c09: what the list shows and copies of the two hidden figures: the
-// amount cells, their help tags, the list's total and the copy as text.
+// c06-c09: what the list shows and copies of the two hidden figures: the
+// amount cells, their help tags, the list's total, the copy as text and the
+// text a drag carries (one row alone, and two with their total).
 TEST_F(HiddenMoneyOutOfEveryDoor, NothingShownOrCopiedTellsTheHiddenFigures) {
     const QStringList hidden{QStringLiteral("80"), QStringLiteral("25")};
     const int money = int(list()->ColumnList->Money);
@@ -223,6 +235,18 @@ TEST_F(HiddenMoneyOutOfEveryDoor, NothingShownOrCopiedTellsTheHiddenFigures) {
     ASSERT_TRUE(copied.contains(QStringLiteral("their train"))) << copied.toStdString();
     EXPECT_FALSE(copied.contains(QStringLiteral("80.00")) || copied.contains(QStringLiteral("25.00")))
         << "c09 " << copied.toStdString();
+    for (const auto& dragged : std::vector<std::vector<std::shared_ptr<Session>>>{{rated}, {theirs}, {rated, theirs}}) {
+        list()->clearSelection();
+        for (const auto& s : dragged)
+            list()->SetRowSelected(rowOf(s), true);
+        QDrag drag(list());
+        ASSERT_TRUE(list()->Event_DragRow(&drag, rowOf(dragged.front())));
+        ASSERT_TRUE(drag.mimeData());
+        const QString text = drag.mimeData()->text();
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_FALSE(text.contains(QStringLiteral("80.00")) || text.contains(QStringLiteral("25.00")))
+            << "c06 " << dragged.size() << " row(s): " << text.toStdString();
+    }
 }
 
 }  // namespace
