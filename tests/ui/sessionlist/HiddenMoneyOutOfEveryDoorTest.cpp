@@ -10,6 +10,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/ui/main/ViewWorld.h"
 
+#include "core/WindowMakers.h"
 #include "core/diagnostics/MsgBoxThreadSafe.h"
 #include "model/employee/cEmployee.h"
 #include "model/project/Project.h"
@@ -23,6 +24,8 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDialog>
+#include <QTimer>
 #include <QDrag>
 #include <QMimeData>
 #include <QMenu>
@@ -56,6 +59,7 @@ protected:
         settle();
     }
     void TearDown() override {
+        WindowMakers::Unregister(WindowMakers::kNewProjectDialog);
         ModuleMsgBoxThreadSafe::setPresenter({});
         delete window.data();
         settle();
@@ -208,6 +212,55 @@ TEST_F(HiddenMoneyOutOfEveryDoor, AColleaguesHiddenExpenseStaysWhereItIs) {
         EXPECT_NE(s->ExpenseAmount(), Currency::fromUnits(25)) << "a 25.00 expense billed to Build";
     ASSERT_TRUE(waitUntil([&] { return !told.isEmpty(); }, 2000));
     EXPECT_TRUE(told.contains(HiddenMoney::OthersAmountsMessage())) << told.join(QLatin1Char('|')).toStdString();
+}
+
+// c16: the window's project menu's "New Project..." over the session shown
+// in the editing area: the dialog makes Fresh (whose money the member sees,
+// no rates) and tells the window, as the project dialog does. The hidden-rate
+// hour bills 0.00 in Fresh; the colleague's expense stays in Design.
+TEST_F(HiddenMoneyOutOfEveryDoor, ANewProjectFromTheWindowsMenuTakesNoHiddenMoney) {
+    std::shared_ptr<Project> fresh;
+    WindowMakers::Register(WindowMakers::kNewProjectDialog, [this, &fresh](const WindowMakers::Request& r) {
+        auto* dialog = new QDialog;
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        QTimer::singleShot(0, dialog, [this, dialog, r, &fresh] {
+            fresh = newProject(QStringLiteral("Fresh"));
+            if (r.responder)
+                r.responder->SetCurrentProject(fresh);
+            dialog->setProperty("theProject", QVariant::fromValue(fresh));
+            dialog->accept();
+        });
+        return static_cast<QWidget*>(dialog);
+    });
+    struct Row {
+        const char* id;
+        std::shared_ptr<Session> shown;
+        bool staysInDesign;
+        int64_t cents;  // what it bills where it ends
+    };
+    const Row rows[] = {
+        {"c16 the hour at the hidden rate", rated, false, 0},
+        {"c16 the colleague's hidden expense", theirs, true, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.id);
+        told.clear();
+        window->SetCurrentSession(r.shown);
+        settle();
+        ASSERT_TRUE(window->MainProjectsMenu()->Choose(QStringLiteral("New Project...")));
+        settle();
+        flush();
+        ASSERT_TRUE(fresh);
+        EXPECT_EQ(r.shown->myProject(), r.staysInDesign ? design : fresh);
+        EXPECT_EQ(r.shown->GetMoney(true, true), Currency::fromCents(r.cents)) << r.shown->GetMoney(true, true).toDouble();
+        if (r.staysInDesign) {
+            EXPECT_EQ(r.shown->ExpenseAmount(), Currency::fromUnits(25));
+            EXPECT_EQ(window->MainProjectsMenu()->SelectedProject(), design) << "the menu shows where it stayed";
+            ASSERT_TRUE(waitUntil([&] { return !told.isEmpty(); }, 2000));
+            EXPECT_TRUE(told.contains(HiddenMoney::OthersAmountsMessage())) << told.join(QLatin1Char('|')).toStdString();
+        }
+        fresh.reset();
+    }
 }
 
 // c06-c09: what the list shows and copies of the two hidden figures: the
