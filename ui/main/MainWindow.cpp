@@ -38,6 +38,7 @@
 #include "ui/controls/ViewData.h"
 #include "ui/main/CatChanger_o.h"
 #include "ui/controls/ChangeArrows.h"
+#include "ui/controls/HiddenMoney.h"
 #include "ui/main/MainAreaNothingTiming.h"
 #include "ui/main/MainDuration.h"
 #include "platform/Date.h"
@@ -537,6 +538,16 @@ void MainWindow::SetCurrentProject(const std::shared_ptr<Project>& project) {
             mCurrentSession->myProject() != project && !project->AllowedToSeeMoney &&
             (mCurrentSession->IsExpense() || mCurrentSession->ExpenseAmount().raw() != 0)) {
             ModuleMsgBoxThreadSafe::MsgBoxThreadSafe(ExpensePermissionMessage());
+            if (const auto own = mCurrentSession->myProject())
+                MainProjectsMenu()->SetCurrent(own);
+            return;
+        }
+        // A colleague's expense whose amount the owner keeps from the member
+        // would show that amount in a project whose money they see: it stays
+        // where it is, as it does when the list's menus move it.
+        if (mCurrentSession && !mCurrentSession->Deleted() && !mCurrentSession->Invisible() &&
+            HiddenMoney::RevealedBy(*mCurrentSession, project) && HiddenMoney::AmountHidden(*mCurrentSession)) {
+            ModuleMsgBoxThreadSafe::MsgBoxThreadSafe(HiddenMoney::OthersAmountsMessage());
             if (const auto own = mCurrentSession->myProject())
                 MainProjectsMenu()->SetCurrent(own);
             return;

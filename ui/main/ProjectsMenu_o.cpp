@@ -14,6 +14,7 @@
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
 #include "settings/Preferences_o.h"
+#include "ui/controls/HiddenMoney.h"
 #include "ui/main/ProjectMenuResponder.h"
 
 #include <QDialog>
@@ -491,7 +492,14 @@ bool ProjectsMenu_o::ChangedCheckHeaders() {
         }
         if (!self)
             return true;
-        if (created && !created->Deleted()) {
+        if (created && !created->Deleted() && mSession && HiddenMoney::RevealedBy(*mSession, created) &&
+            HiddenMoney::AmountHidden(*mSession)) {
+            // A colleague's expense whose amount the owner keeps from the
+            // member would show it in the new project: it stays where it is
+            // (the window the dialog told has said why), and so does the menu.
+            if (const auto own = mSession->myProject())
+                SetCurrent(own);
+        } else if (created && !created->Deleted()) {
             SetCurrent(created);
             if (mSession)
                 mSession->SetProject(created, true);
