@@ -161,7 +161,7 @@ TEST_F(KeptRowsMeetingTheOtherComputersWork, KeptRowsOfTheNextStartMeetWhatChang
                         "category|nK|4000", "project|nP1", "project|nP2", "project|nP3", "project|nP4",
                         "project-client|nP1|nA", "project-client|nP3|nA", "session|nS1|nP1|nD",
                         "session|nS2|nP2|nD", "session|nS4|nP1|nD", "session|nS5|nP1|nD", "session|nS6|nP1|nD",
-                        "session|nS9|nP1|nD", "project|nP5"})
+                        "session|nS9|nP1|nD", "project|nP5", "project|nP6"})
                     .isEmpty());
     projectNamed("nP5")->SetDefaultCategory(categoryNamed("nD"));
     const auto X1 = projectNamed("nP1")->AddExpense(Date::now(), 0, "nX1", categoryNamed("nD"),
@@ -207,8 +207,9 @@ TEST_F(KeptRowsMeetingTheOtherComputersWork, KeptRowsOfTheNextStartMeetWhatChang
     X1->SetExpenseAmount(Currency::fromCents(1999));                  // c08
     X1->SetExpenseIncludesTax(true);                                  // c08
     P5->SetDefaultCategory(app->CatKeeper->GetNoCategory());          // c17
-    ASSERT_TRUE(onThis({"delete|nS9", "notes|nS4|nS4 here", "notes|nS5|nS5 here", "notes|nS6|nS6 here"})
-                    .isEmpty());                                      // c09, c14, c15, c16
+    ASSERT_TRUE(onThis({"delete|nS9", "notes|nS4|nS4 here", "notes|nS5|nS5 here", "notes|nS6|nS6 here",
+                        "rename-project|nP6|nP6 renamed"})
+                    .isEmpty());                                      // c09, c14, c15, c16, c18
     flush();
     dravik->Logout(false, false);
     ASSERT_TRUE(waitUntil([&] { return !dravik->SyncThreadRunning(); }, 60000));
@@ -218,7 +219,7 @@ TEST_F(KeptRowsMeetingTheOtherComputersWork, KeptRowsOfTheNextStartMeetWhatChang
 
     // Meanwhile, later than this computer's changes, on the other computer.
     ASSERT_EQ(onOther({"at|400", "delete-category|nK|", "delete-project|nP2", "done|nS4", "notes|nS5|nS5 there",
-                       "delete|nS6", "notes|nX1|nX1 there", "sync"})
+                       "delete|nS6", "notes|nX1|nX1 there", "archive|nP6", "rename-category|nE|nE2", "sync"})
                   .join('\n'),
               "synced");
 
@@ -268,7 +269,7 @@ TEST_F(KeptRowsMeetingTheOtherComputersWork, KeptRowsOfTheNextStartMeetWhatChang
 
     const QStringList want = {
         "category D 1000",
-        "category E 1234",                        // c06
+        "category E2 1234",                       // c06, c19: the rate here, the name there
         "category K 4000",                        // c01: kept for the session moved into it
         "client A",
         "client B & <b>Sons</b>",                 // c07
@@ -277,6 +278,7 @@ TEST_F(KeptRowsMeetingTheOtherComputersWork, KeptRowsOfTheNextStartMeetWhatChang
         "project P3",                             // c04
         "project P4",                             // c05
         "project P5",                             // c17
+        "project P6 renamed archived",            // c18: renamed here, archived there
         "session S1|P1|K|4000|open",              // c01
         "session S4 here|P1|D|1000|done",         // c14: both fields stand
         "session S5 there|P1|D|1000|open",        // c15: the later change stands
