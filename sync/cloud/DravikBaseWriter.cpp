@@ -29,6 +29,8 @@
 
 #include <sqlite3.h>
 
+#include <functional>
+
 namespace {
 
 // A column name from an export's keys, as a quoted identifier.
@@ -367,8 +369,12 @@ namespace {
 // until the record it names arrives; a record deleted here lets it go.
 // (The records keep such links themselves while the program runs; after a
 // restart only the database holds them.)
+// A row kept from an earlier run (a quit or sign-out could not write it) is
+// no record of the stores, which at the next start's sign-in are still
+// empty: a client or default category it no longer names was let go by
+// the user, unless the database itself has not got that record's row yet.
 void keepLinksNotYetHere(bool project, QHash<QString, QVariant>& assigned, const QHash<QString, QVariant>& now,
-                         int64_t signedIn) {
+                         int64_t signedIn, const std::function<bool(const QString&, const QString&)>& keptRowHolds) {
     App* app = App::instance();
     if (!app)
         return;
@@ -391,10 +397,14 @@ void keepLinksNotYetHere(bool project, QHash<QString, QVariant>& assigned, const
         return;
     }
     if (notYetHere(QStringLiteral("client_guid"), QString(), [&](const QString& uid) {
+            if (keptRowHolds)
+                return keptRowHolds(QStringLiteral("client"), uid);
             return !app->ClientKeeper || LiveRecord::ClientOf(*app->ClientKeeper, uid);
         }))
         assigned.remove(QStringLiteral("client_guid"));
     if (notYetHere(QStringLiteral("category_guid"), QString(), [&](const QString& uid) {
+            if (keptRowHolds)
+                return keptRowHolds(QStringLiteral("category"), uid);
             return !app->CatKeeper || LiveRecord::CategoryOf(*app->CatKeeper, uid);
         }))
         assigned.remove(QStringLiteral("category_guid"));
@@ -625,7 +635,16 @@ DravikBase::WriteResult DravikBase::WriteRecord(const std::shared_ptr<SyncableDa
                             columnOf(now, QStringLiteral("zgroup_id")).toLongLong() != 0)
                             assigned.insert(QStringLiteral("zgroup_id"), qint64(0));
                         if (kindIs("Project") || kindIs("Session"))
-                            keepLinksNotYetHere(kindIs("Project"), assigned, now, CurrentUserID);
+                            keepLinksNotYetHere(
+                                kindIs("Project"), assigned, now, CurrentUserID,
+                                row->OriginalObject ? std::function<bool(const QString&, const QString&)>()
+                                                    : [this](const QString& table, const QString& uid) {
+                                                          const DBResult held = DB.exec(
+                                                              QStringLiteral("SELECT count(*) FROM ") + table +
+                                                                  QStringLiteral(" WHERE guid = ? COLLATE NOCASE"),
+                                                              {SQLiteValue::ofText(uid)});
+                                                          return !held.ok() || held.firstInteger() > 0;
+                                                      });
                         for (const auto& [name, value] : GetColumnAndValueNamesFromDict(assigned)) {
                             const SQLiteValue bound = value.value_or(SQLiteValue::null());
                             const QVariant stored = columnOf(now, name);
