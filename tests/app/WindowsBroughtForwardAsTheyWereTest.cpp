@@ -8,7 +8,11 @@
 #include "tests/app/MainWindows.h"
 #include "tests/support/LogCapture.h"
 
+#include "app/About_win.h"
 #include "app/Shell.h"
+#include "reports/merge/MergeWin.h"
+#include "tests/support/TopLevelWindows.h"
+#include "windows/preferences/Pref_win.h"
 #include "integrations/globalmenus/NotificationMinimize.h"
 #include "integrations/globalmenus/cGlobalMenu.h"
 #include "platform/desktop/TrayIcon.h"
@@ -23,6 +27,10 @@ namespace {
 
 class WindowsBroughtForwardAsTheyWere : public MainWindowProgram {
 protected:
+    bool closesAtEnd(QWidget* w) const override {
+        return MainWindowProgram::closesAtEnd(w) || qobject_cast<About_win*>(w) || qobject_cast<Pref_win*>(w) ||
+               qobject_cast<MergeWin*>(w);
+    }
     void SetUp() override {
         MainWindowProgram::SetUp();
         TrayIcon::Install(&tray);
@@ -127,6 +135,41 @@ TEST_F(WindowsBroughtForwardAsTheyWere, AMinimizedMainWindowComesBackAsItWas) {
         EXPECT_EQ(window->isMaximized(), row.shape == Shape::Maximized);
         EXPECT_EQ(window->isFullScreen(), row.shape == Shape::FullScreen);
         EXPECT_EQ(mainWindows().size(), 1) << "the window is brought back, not another opened";
+    }
+}
+
+// c13: a window the program keeps one of (About, Preferences, Import File),
+// minimized and then asked for again by its menu item, comes back to the
+// screen and to the front: it is the same window, not hidden in the task bar.
+TEST_F(WindowsBroughtForwardAsTheyWere, AOneOfAKindWindowAskedForAgainComesBack) {
+    ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+    MainWindow* w = nullptr;
+    ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
+    const struct {
+        const char* id;
+        bool (Shell::*choose)();
+        QWidget* (*shown)();
+    } rows[] = {
+        {"c13 About", &Shell::FileAboutBellwick_Action, [] { return (QWidget*)TopLevelWindows::Shown<About_win>(); }},
+        {"c13 Preferences", &Shell::Preferences_Action, [] { return (QWidget*)TopLevelWindows::Shown<Pref_win>(); }},
+        {"c13 Import File", &Shell::FileMergeFiles_Action, [] { return (QWidget*)TopLevelWindows::Shown<MergeWin>(); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        (app.get()->*row.choose)();
+        QPointer<QWidget> first = row.shown();
+        ASSERT_TRUE(first);
+        first->showMinimized();
+        ASSERT_TRUE(waitUntil([&] { return first->isMinimized(); }));
+        ASSERT_NO_FATAL_FAILURE(TopLevelWindows::Front(w));
+
+        (app.get()->*row.choose)();
+        ASSERT_TRUE(first);
+        EXPECT_EQ(row.shown(), first.data()) << "the window kept, not another";
+        EXPECT_TRUE(waitUntil([&] { return first->isVisible() && !first->isMinimized(); }))
+            << "state " << int(first->windowState());
+        EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == first; }));
+        delete first.data();
     }
 }
 
