@@ -3,6 +3,7 @@
 // window with no registered maker leaves its item disabled, and a call opens
 // the help pages instead.
 #include "app/Shell.h"
+#include "core/diagnostics/WindowExtensions.h"
 
 #include "app/HelpWindows.h"
 #include "core/WindowMakers.h"
@@ -18,9 +19,8 @@ QWidget* showShared(const QString& name) {
     QWidget* window = WindowMakers::Make(name);
     if (!window)
         return nullptr;
-    window->show();
-    window->raise();
-    window->activateWindow();
+    // The one window of its kind, minimized meanwhile, comes back as it was.
+    WindowExtensions::BringForward(window);
     return window;
 }
 

@@ -3,6 +3,7 @@
 // of window makers; a window whose maker is not registered opens nothing and
 // its menu item stays disabled.
 #include "app/Shell.h"
+#include "core/diagnostics/WindowExtensions.h"
 
 #include "core/WindowMakers.h"
 #include "core/bus/RuntimeExceptionPlus.h"
@@ -31,9 +32,9 @@ QWidget* openWindow(const QString& name, bool modal, const WindowMakers::Request
         return nullptr;
     if (modal)
         window->setWindowModality(Qt::ApplicationModal);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    // A window the maker keeps one of (the preferences) may be open and
+    // minimized: it comes back as it was.
+    WindowExtensions::BringForward(window);
     return window;
 }
 
@@ -81,8 +82,7 @@ void Shell::mEditCategoriesMenu() {
         if (window && window->isVisible()) {
             // The manager already open (the maker hands it back): it comes
             // forward with the user's edits, and its own run goes on.
-            window->raise();
-            window->activateWindow();
+            WindowExtensions::BringForward(window);
         } else if (auto* dialog = qobject_cast<QDialog*>(window)) {
             dialog->setWindowModality(Qt::ApplicationModal);
             dialog->exec();
