@@ -83,12 +83,12 @@ TEST_F(WindowsBroughtForwardAsTheyWere, AMinimizedMainWindowComesBackAsItWas) {
     } rows[] = {
         {"c10 second launch, plain", Way::SecondLaunch, Shape::Plain},
         {"c11 second launch, maximized", Way::SecondLaunch, Shape::Maximized},
-        {"c10 open file handed over again, full screen", Way::OpenFileHandedOver, Shape::FullScreen},
+        {"c20 open file handed over again, full screen", Way::OpenFileHandedOver, Shape::FullScreen},
         {"c12 tray double click, plain", Way::TrayDoubleClick, Shape::Plain},
-        {"c12 tray double click, maximized", Way::TrayDoubleClick, Shape::Maximized},
+        {"c21 tray double click, maximized", Way::TrayDoubleClick, Shape::Maximized},
         {"c15 put away to the tray, then shown, maximized", Way::TrayShowAfterPutAway, Shape::Maximized},
-        {"c15 put away to the tray, then shown, full screen", Way::TrayShowAfterPutAway, Shape::FullScreen},
-        {"c15 put away to the tray, then shown, plain", Way::TrayShowAfterPutAway, Shape::Plain},
+        {"c22 put away to the tray, then shown, full screen", Way::TrayShowAfterPutAway, Shape::FullScreen},
+        {"c23 put away to the tray, then shown, plain", Way::TrayShowAfterPutAway, Shape::Plain},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.id);
@@ -138,7 +138,7 @@ TEST_F(WindowsBroughtForwardAsTheyWere, AMinimizedMainWindowComesBackAsItWas) {
     }
 }
 
-// c13: a window the program keeps one of (About, Preferences, Import File),
+// c13, c24, c25: a window the program keeps one of (About, Preferences, Import File),
 // minimized and then asked for again by its menu item, comes back to the
 // screen and to the front: it is the same window, not hidden in the task bar.
 TEST_F(WindowsBroughtForwardAsTheyWere, AOneOfAKindWindowAskedForAgainComesBack) {
@@ -151,8 +151,8 @@ TEST_F(WindowsBroughtForwardAsTheyWere, AOneOfAKindWindowAskedForAgainComesBack)
         QWidget* (*shown)();
     } rows[] = {
         {"c13 About", &Shell::FileAboutBellwick_Action, [] { return (QWidget*)TopLevelWindows::Shown<About_win>(); }},
-        {"c13 Preferences", &Shell::Preferences_Action, [] { return (QWidget*)TopLevelWindows::Shown<Pref_win>(); }},
-        {"c13 Import File", &Shell::FileMergeFiles_Action, [] { return (QWidget*)TopLevelWindows::Shown<MergeWin>(); }},
+        {"c24 Preferences", &Shell::Preferences_Action, [] { return (QWidget*)TopLevelWindows::Shown<Pref_win>(); }},
+        {"c25 Import File", &Shell::FileMergeFiles_Action, [] { return (QWidget*)TopLevelWindows::Shown<MergeWin>(); }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.id);
