@@ -3,10 +3,10 @@
 // window with no registered maker leaves its item disabled, and a call opens
 // the help pages instead.
 #include "app/Shell.h"
-#include "core/diagnostics/WindowExtensions.h"
 
 #include "app/HelpWindows.h"
 #include "core/WindowMakers.h"
+#include "core/diagnostics/WindowExtensions.h"
 #include "platform/desktop/DesktopShell.h"
 
 #include <QMetaObject>

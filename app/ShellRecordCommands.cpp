@@ -3,12 +3,12 @@
 // of window makers; a window whose maker is not registered opens nothing and
 // its menu item stays disabled.
 #include "app/Shell.h"
-#include "core/diagnostics/WindowExtensions.h"
 
 #include "core/WindowMakers.h"
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/SyncLogger.h"
+#include "core/diagnostics/WindowExtensions.h"
 #include "core/text/Globals.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/DesktopShell.h"
