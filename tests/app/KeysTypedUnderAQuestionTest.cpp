@@ -113,6 +113,7 @@ TEST_F(KeysTypedUnderAQuestion, NoneActsBehindItAndAllActAfter) {
         question->reject();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
+        ASSERT_FALSE(question) << "answered, the question goes";
 
         EXPECT_EQ(shownMainWindows(), 1);
         EXPECT_FALSE(w->isMinimized());

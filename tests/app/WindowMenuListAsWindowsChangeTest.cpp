@@ -25,7 +25,7 @@ protected:
     }
     MenuBar1* bar() const { return MenuBar1::OfApp(app.get()); }
     QMenu* windowMenu() const { return bar()->MenuNamed(QStringLiteral("theWindowMenu")); }
-    // The entries after a pass, backmost first: "caption as shown" per window.
+    // The window entries as a fresh enabling pass lists them, backmost first.
     QList<WindowMenu*> entries() const {
         bar()->EnableMenuItems();
         QList<WindowMenu*> out;
