@@ -3,6 +3,7 @@
 
 #include "app/Shell.h"
 #include "core/diagnostics/Debug.h"
+#include "core/diagnostics/WindowExtensions.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/UserDialogs.h"
 #include "platform/sound/SoundPlayer.h"
@@ -61,9 +62,8 @@ About_win* About_win::instance() {
     if (!shared())
         shared() = new About_win();
     About_win* window = shared();
-    window->show();
-    window->raise();
-    window->activateWindow();
+    // Asked for again while minimized, it comes back as it was.
+    WindowExtensions::BringForward(window);
     return window;
 }
 

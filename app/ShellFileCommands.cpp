@@ -1,5 +1,6 @@
 // The data-file commands of the File menu (their dialogs: storage/datafile/FileDialogs).
 #include "app/Shell.h"
+#include "core/diagnostics/WindowExtensions.h"
 #include "core/WindowMakers.h"
 #include "integrations/idle/IdleKeeper.h"
 #include "storage/datafile/FileChecks.h"
@@ -379,10 +380,8 @@ bool Shell::mFileOpen(const FolderItem& given) {
 void Shell::mMergeFiles() {
     ++MergeWindowShowings;
     // The one shared merge window, raised when it is open already.
-    if (QWidget* w = WindowMakers::Make(WindowMakers::kMergeWin)) {
-        w->show();
-        w->raise();
-    }
+    if (QWidget* w = WindowMakers::Make(WindowMakers::kMergeWin))
+        WindowExtensions::BringForward(w);
 }
 
 Shell::BackupOutcome Shell::mBackupNow() {

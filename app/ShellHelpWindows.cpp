@@ -6,6 +6,7 @@
 
 #include "app/HelpWindows.h"
 #include "core/WindowMakers.h"
+#include "core/diagnostics/WindowExtensions.h"
 #include "platform/desktop/DesktopShell.h"
 
 #include <QMetaObject>
@@ -18,9 +19,8 @@ QWidget* showShared(const QString& name) {
     QWidget* window = WindowMakers::Make(name);
     if (!window)
         return nullptr;
-    window->show();
-    window->raise();
-    window->activateWindow();
+    // The one window of its kind, minimized meanwhile, comes back as it was.
+    WindowExtensions::BringForward(window);
     return window;
 }
 

@@ -8,6 +8,7 @@
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
 #include "core/diagnostics/SyncLogger.h"
+#include "core/diagnostics/WindowExtensions.h"
 #include "core/text/Globals.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/DesktopShell.h"
@@ -31,9 +32,9 @@ QWidget* openWindow(const QString& name, bool modal, const WindowMakers::Request
         return nullptr;
     if (modal)
         window->setWindowModality(Qt::ApplicationModal);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    // A window the maker keeps one of (the preferences) may be open and
+    // minimized: it comes back as it was.
+    WindowExtensions::BringForward(window);
     return window;
 }
 
@@ -81,8 +82,7 @@ void Shell::mEditCategoriesMenu() {
         if (window && window->isVisible()) {
             // The manager already open (the maker hands it back): it comes
             // forward with the user's edits, and its own run goes on.
-            window->raise();
-            window->activateWindow();
+            WindowExtensions::BringForward(window);
         } else if (auto* dialog = qobject_cast<QDialog*>(window)) {
             dialog->setWindowModality(Qt::ApplicationModal);
             dialog->exec();

@@ -5,6 +5,7 @@
 
 #include "app/menubar/MenuBar1.h"
 #include "core/diagnostics/Debug.h"
+#include "core/diagnostics/WindowExtensions.h"
 #include "integrations/globalmenus/NotificationMinimize.h"
 #include "model/stores/LiveRecord.h"
 #include "model/stores/ProjectKeeper_o.h"
@@ -188,14 +189,7 @@ bool Shell::WindowMinimizetoNotificationArea_Action() {
 void Shell::BringWindowToFront(QWidget* window) {
     if (!window)
         throw NilObjectException(QStringLiteral("App.BringWindowToFront"));
-    // A minimized window comes back as it was before, maximized or not:
-    // showing and raising leave it in the Dock or task bar, and the window
-    // system does not activate a window it keeps there.
-    if (window->isMinimized())
-        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    WindowExtensions::BringForward(window);
 }
 
 void Shell::WindowClosed(QWidget*) {

@@ -1,6 +1,7 @@
 #include "core/App.h"
 
 #include "core/diagnostics/Debug.h"
+#include "core/diagnostics/WindowExtensions.h"
 #include "platform/MainThread.h"
 #include "platform/RuntimeException.h"
 
@@ -101,12 +102,12 @@ QList<QWidget*> App::WindowList() {
 
 void App::BringToFront() {
     const auto windows = QApplication::topLevelWidgets();
-    for (QWidget* w : windows) {
-        if (w->isVisible()) {
-            w->raise();
-            w->activateWindow();
-        }
-    }
+    // A window minimized comes back too, as it was before: the program is
+    // asked to come forward (a second launch, the tray's Show, a reminder),
+    // and a window left in the task bar would show nothing of it.
+    for (QWidget* w : windows)
+        if (w->isVisible())
+            WindowExtensions::BringForward(w);
 }
 
 void App::UpdateAllWindows() {

@@ -20,4 +20,14 @@ bool IsMinimized(const QWidget* window) {
     return window && window->isMinimized();
 }
 
+void BringForward(QWidget* window) {
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 }  // namespace WindowExtensions

@@ -13,4 +13,11 @@ void UnfreezeUpdate(QWidget* window);
 // True when the window is minimised.
 bool IsMinimized(const QWidget* window);
 
+// Shows the window, raises it and makes it the active one; a minimised (or
+// put away) window comes back as it was before, maximised or full screen
+// included: showing and raising alone leave it in the Dock or task bar, and
+// showNormal would drop its maximised or full-screen state. A null window is
+// ignored.
+void BringForward(QWidget* window);
+
 }  // namespace WindowExtensions

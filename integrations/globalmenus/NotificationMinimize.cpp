@@ -4,6 +4,7 @@
 #include "core/ShellRequests.h"
 #include "core/bus/RuntimeExceptionPlus.h"
 #include "core/diagnostics/Debug.h"
+#include "core/diagnostics/WindowExtensions.h"
 #include "platform/RuntimeException.h"
 #include "platform/desktop/TrayIcon.h"
 
@@ -55,10 +56,9 @@ void NotificationAreaShowAll() {
     try {
         const QList<QPointer<QWidget>> windows = WindowsWeHid();
         for (const QPointer<QWidget>& w : windows) {
-            if (w && w->isMinimized()) {
-                w->showNormal();
-                w->setVisible(true);
-            }
+            // Back as it was put away: maximized or full screen stay so.
+            if (w && w->isMinimized())
+                WindowExtensions::BringForward(w);
         }
         WindowsWeHid().clear();
         if (App* app = App::instance())

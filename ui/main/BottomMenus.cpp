@@ -1,6 +1,7 @@
 #include "ui/main/BottomMenus.h"
 
 #include "core/App.h"
+#include "core/diagnostics/WindowExtensions.h"
 #include "core/WindowMakers.h"
 #include "core/bus/BroadcastListener.h"
 #include "core/bus/Broadcaster.h"
@@ -619,10 +620,7 @@ void BottomMenus::MenuChangedActionCheckbox(const Items& rows, ccCustomPopup* po
 
 QWidget* BottomMenus::openWindow(const QString& name) {
     QWidget* w = WindowMakers::Make(name);
-    if (w) {
-        w->show();
-        w->raise();
-    }
+    WindowExtensions::BringForward(w);
     return w;
 }
 

@@ -8,6 +8,7 @@
 #include "core/App.h"
 #include "core/WindowMakers.h"
 #include "core/diagnostics/Debug.h"
+#include "core/diagnostics/WindowExtensions.h"
 #include "core/utils/UtilsDates.h"
 #include "integrations/idle/IdleKeeper.h"
 #include "integrations/idle/SleepNotifier.h"
@@ -207,8 +208,7 @@ void NotificationsCenter::ClickAnswered() {
             // The preferences window on its Notifications page, when the
             // window offers pages; else the window as it opens.
             if (QWidget* prefs = WindowMakers::Make(WindowMakers::kPreferences)) {
-                prefs->show();
-                prefs->raise();
+                WindowExtensions::BringForward(prefs);
                 QMetaObject::invokeMethod(prefs, "PressButton", Q_ARG(QString, QStringLiteral("tbNotifications")),
                                           Q_ARG(bool, true));
             }
