@@ -102,12 +102,24 @@ QList<QWidget*> App::WindowList() {
 
 void App::BringToFront() {
     const auto windows = QApplication::topLevelWidgets();
-    // A window minimized comes back too, as it was before: the program is
-    // asked to come forward (a second launch, the tray's Show, a reminder),
-    // and a window left in the task bar would show nothing of it.
-    for (QWidget* w : windows)
-        if (w->isVisible())
+    // The program is asked to come forward (a second launch, the tray's
+    // Show, a reminder). With every window in the task bar that would show
+    // nothing of it: the minimized ones come back, as they were before. A
+    // window the user minimized beside others still shown stays put away.
+    const bool noneShown = std::none_of(windows.begin(), windows.end(), [](const QWidget* w) {
+        return w->isVisible() && !w->isMinimized() && w->isWindow() && !w->windowFlags().testFlag(Qt::Popup) &&
+               !w->windowFlags().testFlag(Qt::ToolTip);
+    });
+    for (QWidget* w : windows) {
+        if (!w->isVisible())
+            continue;
+        if (noneShown)
             WindowExtensions::BringForward(w);
+        else if (!w->isMinimized()) {
+            w->raise();
+            w->activateWindow();
+        }
+    }
 }
 
 void App::UpdateAllWindows() {

@@ -138,6 +138,29 @@ TEST_F(WindowsBroughtForwardAsTheyWere, AMinimizedMainWindowComesBackAsItWas) {
     }
 }
 
+// A window the user minimized while another stays on the screen is put
+// away on purpose: the program coming forward (a second launch) raises the
+// one shown and leaves that one in the task bar.
+TEST_F(WindowsBroughtForwardAsTheyWere, AWindowMinimizedBesideOneShownStaysPutAway) {
+    ASSERT_TRUE(instanceFolder.isValid());
+    app->StartSingleInstance(instanceFolder.path());
+    ASSERT_NO_FATAL_FAILURE(openFileWithDesign());
+    MainWindow* w = nullptr;
+    ASSERT_NO_FATAL_FAILURE(frontWindowOnDesign(w));
+    QPointer<MainWindow> window(w);
+    app->FileAboutBellwick_Action();
+    QPointer<QWidget> about = TopLevelWindows::Shown<About_win>();
+    ASSERT_TRUE(about);
+    about->showMinimized();
+    ASSERT_TRUE(waitUntil([&] { return about->isMinimized(); }));
+
+    ASSERT_TRUE(secondCopySends(QByteArrayLiteral("?front?")));
+    ASSERT_TRUE(window && about);
+    EXPECT_TRUE(window->isVisible() && !window->isMinimized());
+    EXPECT_TRUE(about->isMinimized());
+    delete about.data();
+}
+
 // c13, c24, c25: a window the program keeps one of (About, Preferences, Import File),
 // minimized and then asked for again by its menu item, comes back to the
 // screen and to the front: it is the same window, not hidden in the task bar.
