@@ -3,9 +3,26 @@
 // the team window's rate cells and its refusals follow the one later row.
 #include "tests/windows/cloud/TeamWindowFixture.h"
 
+
 namespace {
 
-class OwnRightsListedTwice : public TeamWindow {};
+class OwnRightsListedTwice : public TeamWindow {
+protected:
+    // Bo's "Shared", listing Ann and Dana each twice: first the rows of
+    // their addresses with a capital, then those in lower case.
+    std::shared_ptr<Project> sharedListingBothTwice(const char* annFirstRates, const char* annLaterRates) {
+        std::shared_ptr<Project> shared;
+        downloadBosSharedProject(
+            QStringLiteral("('P-shared', 'Ann@example.org', 9, '1', '%1', NULL), "
+                           "('P-shared', 'Dana@x.test', 9, '1', '0', '5000'), "
+                           "('P-shared', 'ann@example.org', 9, '1', '%2', NULL), "
+                           "('P-shared', 'dana@x.test', 9, '0', '1', '7000')")
+                .arg(QLatin1String(annFirstRates), QLatin1String(annLaterRates)),
+            shared,
+            QStringLiteral("project_guid, email, zgroup_id, allowed_to_see_others, allowed_to_see_rates, rate"));
+        return shared;
+    }
+};
 
 TEST_F(OwnRightsListedTwice, TheLaterRowDecidesEverywhere) {
     const struct {
@@ -40,6 +57,40 @@ TEST_F(OwnRightsListedTwice, TheLaterRowDecidesEverywhere) {
         EXPECT_EQ(team().Rate(dana).isEmpty(), !c.seesRates) << "her rate cell: " << team().Rate(dana).toStdString();
         window.reset();
     }
+}
+
+// c16: her later row lets her change who sees rates, and so does the save,
+// which reads her rights again.
+TEST_F(OwnRightsListedTwice, TheSaveReadsHerLaterRow) {
+    const auto shared = sharedListingBothTwice("0", "1");
+    ASSERT_TRUE(shared);
+    open({shared});
+    const int dana = team().FindRow("dana@x.test");
+    ASSERT_GE(dana, 0);
+    team().SetChecked(dana, ccAddEditTeam::kSeeRates, false);
+    window->pbOk->click();
+    EXPECT_TRUE(window->Saved) << lastAsked().toStdString();
+    // One row for her, her later row's see-team box, the box she cleared.
+    EXPECT_EQ(rowsWithoutGroup(shared).join(' ').toLower().toStdString(),
+              "ann@example.org|1|1|- dana@x.test|0|0|7000");
+}
+
+// c17: copying the team of that project takes Dana's later row: her rate
+// 70 and the see-rates box, not the earlier row's 50 and no box.
+TEST_F(OwnRightsListedTwice, ACopiedTeamTakesTheLaterRow) {
+    const auto shared = sharedListingBothTwice("1", "1");
+    ASSERT_TRUE(shared);
+    const auto mine = newProject("Mine");
+    open({mine});
+    team().pmCopyTeam_Open();
+    const int from = team().CopyRowProjects.indexOf(shared);
+    ASSERT_GE(from, 0);
+    team().pmCopyTeam_Change(from);
+    const int dana = team().FindRow("dana@x.test");
+    ASSERT_GE(dana, 0) << listRows().join(' ').toStdString();
+    EXPECT_TRUE(team().Checked(dana, ccAddEditTeam::kSeeRates)) << listRows().join(' ').toStdString();
+    EXPECT_FALSE(team().Checked(dana, ccAddEditTeam::kSeeTeam)) << listRows().join(' ').toStdString();
+    EXPECT_TRUE(team().Rate(dana).contains("70")) << team().Rate(dana).toStdString();
 }
 
 }  // namespace
