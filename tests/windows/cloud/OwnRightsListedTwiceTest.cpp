@@ -75,6 +75,22 @@ TEST_F(OwnRightsListedTwice, TheSaveReadsHerLaterRow) {
               "ann@example.org|1|1|- dana@x.test|0|0|7000");
 }
 
+// c18: a member who may not see rates changes Dana's see-team box: the
+// save leaves one row for Dana, with the rate of her later row (70) that
+// the project bills her by, not her earlier row's 50.
+TEST_F(OwnRightsListedTwice, ASaveWithoutRatesKeepsHerLaterRate) {
+    const auto shared = sharedListingBothTwice("1", "0");
+    ASSERT_TRUE(shared);
+    open({shared});
+    const int dana = team().FindRow("dana@x.test");
+    ASSERT_GE(dana, 0);
+    team().SetChecked(dana, ccAddEditTeam::kSeeTeam, true);
+    window->pbOk->click();
+    EXPECT_TRUE(window->Saved) << lastAsked().toStdString();
+    EXPECT_EQ(rowsWithoutGroup(shared).join(' ').toLower().toStdString(),
+              "ann@example.org|1|0|- dana@x.test|1|1|7000");
+}
+
 // c17: copying the team of that project takes Dana's later row: her rate
 // 70 and the see-rates box, not the earlier row's 50 and no box.
 TEST_F(OwnRightsListedTwice, ACopiedTeamTakesTheLaterRow) {
