@@ -3,6 +3,9 @@
 // the team window's rate cells and its refusals follow the one later row.
 #include "tests/windows/cloud/TeamWindowFixture.h"
 
+#include "model/employee/cEmployee.h"
+#include "model/money/Currency.h"
+
 
 namespace {
 
@@ -89,6 +92,25 @@ TEST_F(OwnRightsListedTwice, ASaveWithoutRatesKeepsHerLaterRate) {
     EXPECT_TRUE(window->Saved) << lastAsked().toStdString();
     EXPECT_EQ(rowsWithoutGroup(shared).join(' ').toLower().toStdString(),
               "ann@example.org|1|0|- dana@x.test|1|1|7000");
+}
+
+// c19: Dana's later row holds no rate, her earlier one 50: a row added
+// without a rate clears none, so the project bills her 50 and the team
+// window shows 50 (which its save then writes to her row).
+TEST_F(OwnRightsListedTwice, HerLaterRowWithoutARate) {
+    std::shared_ptr<Project> shared;
+    ASSERT_NO_FATAL_FAILURE(downloadBosSharedProject(
+        QStringLiteral("('P-shared', 'ann@example.org', 9, '1', '1', NULL), "
+                       "('P-shared', 'Dana@x.test', 9, '1', '1', '5000'), "
+                       "('P-shared', 'dana@x.test', 9, '1', '1', NULL)"),
+        shared, QStringLiteral("project_guid, email, zgroup_id, allowed_to_see_others, allowed_to_see_rates, rate")));
+    auto dana = std::make_shared<cEmployee>();
+    dana->Email = QStringLiteral("dana@x.test");
+    EXPECT_EQ(shared->GetEmployeeRate(dana).toCentsRounded(), 5000);
+    open({shared});
+    const int row = team().FindRow("dana@x.test");
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(team().Rate(row).toStdString(), "$50");
 }
 
 // c17: copying the team of that project takes Dana's later row: her rate
