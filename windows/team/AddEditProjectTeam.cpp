@@ -302,12 +302,20 @@ void AddEditProjectTeam::PrepopulateListBox(const std::shared_ptr<Project>& proj
             return;
         }
         RowsAtOpen.insert(project->UID(), rows);
-        bool showRates = true;
+        // Her rights on this project are those of her later row where she is
+        // listed twice (the rows come in the order every computer reads
+        // them), as the project's own rights are.
+        const DravikBase::TeamRow* mine = nullptr;
         for (const auto& r : rows)
-            if (r.email.trimmed().toLower() == me) {
-                showRates = r.seeRates;
-                break;
-            }
+            if (r.email.trimmed().toLower() == me)
+                mine = &r;
+        const bool showRates = !mine || mine->seeRates;
+        if (mine) {
+            // The window changes every one of its projects: a right the user
+            // lacks on one of them is a right she lacks here.
+            team->UserAllowedToSeeOthers = team->UserAllowedToSeeOthers && mine->seeOthers;
+            team->UserAllowedToSeeRates = team->UserAllowedToSeeRates && mine->seeRates;
+        }
         for (const auto& r : rows) {
             int row = team->FindRow(r.email);
             if (row < 0)
@@ -315,12 +323,6 @@ void AddEditProjectTeam::PrepopulateListBox(const std::shared_ptr<Project>& proj
             team->SetChecked(row, ccAddEditTeam::kMember, true);
             team->SetChecked(row, ccAddEditTeam::kSeeTeam, r.seeOthers);
             team->SetChecked(row, ccAddEditTeam::kSeeRates, r.seeRates);
-            // The window changes every one of its projects: a right the user
-            // lacks on one of them is a right she lacks here.
-            if (r.email.trimmed().toLower() == me) {
-                team->UserAllowedToSeeOthers = team->UserAllowedToSeeOthers && r.seeOthers;
-                team->UserAllowedToSeeRates = team->UserAllowedToSeeRates && r.seeRates;
-            }
             if (showRates) {
                 // A stored rate that is no amount leaves the cell as it was.
                 const QString rate = rateCellText(r.rate);
@@ -834,13 +836,16 @@ void AddEditProjectTeam::TakeOwnRights(const QList<std::shared_ptr<Project>>& pr
             ccAddEditTeam1->UserAllowedToSeeRates = false;
             return;
         }
+        // Listed twice, her later row is hers.
+        const RecordsCloud::TeamRow* mine = nullptr;
         for (const auto& r : rows)
-            if (r.email.trimmed().toLower() == me) {
-                others = others && r.seeOthers;
-                rates = rates && r.seeRates;
-                listed = true;
-                break;
-            }
+            if (r.email.trimmed().toLower() == me)
+                mine = &r;
+        if (mine) {
+            others = others && mine->seeOthers;
+            rates = rates && mine->seeRates;
+            listed = true;
+        }
     }
     if (listed) {
         ccAddEditTeam1->UserAllowedToSeeOthers = others;

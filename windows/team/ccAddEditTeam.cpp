@@ -607,13 +607,26 @@ void ccAddEditTeam::pmCopyTeam_Change(int index) {
             return;
         const QString me = signedInName();
         bool ratesMayCopy = UserAllowedToSeeRates;
-        if (ratesMayCopy)
-            for (const auto& r : rows)
-                if (r.email.trimmed().toLower() == me) {
-                    ratesMayCopy = r.seeRates;
-                    break;
-                }
+        // Of a person listed twice the later row is the one copied (the rows
+        // come in the order every computer reads them), and so are the
+        // user's own rights there.
+        std::vector<const DravikBase::TeamRow*> latest;
         for (const auto& r : rows) {
+            const QString key = MemberAddress::Key(r.email);
+            const auto same = std::find_if(latest.begin(), latest.end(), [&](const DravikBase::TeamRow* l) {
+                return MemberAddress::Key(l->email) == key;
+            });
+            if (same == latest.end())
+                latest.push_back(&r);
+            else
+                *same = &r;
+        }
+        if (ratesMayCopy)
+            for (const DravikBase::TeamRow* r : latest)
+                if (r->email.trimmed().toLower() == me)
+                    ratesMayCopy = r->seeRates;
+        for (const DravikBase::TeamRow* later : latest) {
+            const DravikBase::TeamRow& r = *later;
             if (FindRow(r.email) >= 0)
                 continue;
             const int row = AddRow(r.email);
