@@ -32,8 +32,9 @@ protected:
         EntryFields::TearDown();
     }
 
-    // `typed` typed into the duration field of a new entry in `win` on
-    // Shared (a New Expense, or a New Session), the field still focused.
+    // `typed` typed into the duration field of a new entry in `win` on `on`
+    // (Shared when none; a New Expense, or a New Session), the field still
+    // focused.
     // Call under ASSERT_NO_FATAL_FAILURE.
     void typeEntry(MainWindow* win, bool expense, const QString& typed, std::shared_ptr<Project> on = nullptr) {
         if (!on)
@@ -131,9 +132,8 @@ using Step = std::function<void(const std::shared_ptr<Session>& timer)>;
 
 // c02 to c08, c10, c15, with c07 after each: a timer on a typed amount ended
 // with a second window in front, by closing its window while a second one
-// stays open,
-// after the away window's Subtract or Move or with it left open, or after the
-// zone changed. In Shared only the time stays, with the message once; minutes
+// stays open, after the away window's Subtract or Move or with it left open,
+// or after the zone changed. In Shared only the time stays, with the message once; minutes
 // moved away carry no amount into the other project; where the member may
 // bill at the stop the amount is billed. No main window stays in the
 // add-expense state, and a New Session of 0:45 typed next is a session of
@@ -365,4 +365,85 @@ TEST_F(AnAmountTimerEndedAwayFromItsWindow, AStartAfterACancelledAmountTimesASes
     settle();
     EXPECT_EQ(recordsOf(shared).toStdString(), "plain 1200s 0.00");
     EXPECT_EQ(permissionMessages(), 0) << dialogs.asked.join(QStringLiteral(" | ")).toStdString();
+}
+
+// c18, c19: a timer on a refused amount started at 23:50 and, at 00:20 the
+// next day, ended by Stop As Of 00:05 or switched by Switch As Of 00:05 (the
+// new timer stopped at 00:20). The end typed after midnight is on the new
+// day: 900 s before it stay in Shared with no amount and the message once.
+TEST_F(AnAmountTimerEndedAwayFromItsWindow, TheAsOfRoutesOverMidnightKeepTheTimeTypedAndNoAmount) {
+    const struct {
+        const char* id;
+        const char* tag;
+        const char* records;
+        const char* end;  // the refused timer's end
+    } rows[] = {
+        {"c18", "Stop At", "plain 900s 0.00", "2026-03-11 00:05:00 +01:00"},
+        {"c19", "Switch", "plain 900s 0.00; plain 900s 0.00", "2026-03-11 00:05:00 +01:00"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.id);
+        clearProjects();
+        ASSERT_NO_FATAL_FAILURE(windowAt("2026-03-10 23:50:00 +01:00"));
+        ASSERT_NO_FATAL_FAILURE(typeEntry(w, true, QStringLiteral("12.50")));
+        dialogs.asked.clear();
+        w->EditStartPause_Action();
+        settle();
+        const auto timer = app->SessionKeeper->GetSession(entry->UID);
+        ASSERT_TRUE(timer && timer->IsTiming());
+        clock->setNow(localTextMs(QStringLiteral("2026-03-11 00:20:00 +01:00")));
+        w->NewDay();
+        settle();
+        ASSERT_NO_FATAL_FAILURE(choose(QString::fromLatin1(r.tag)));
+        RetypeText(panel->tfStartTime, QStringLiteral("00:05"));
+        QTest::keyClick(panel->tfStartTime, Qt::Key_Return);
+        settle();
+        EXPECT_FALSE(timer->IsTiming() || timer->IsPaused());
+        EXPECT_EQ(localText(timer->GetEndTimeUnrounded()).toStdString(), r.end);
+        if (shared->GetTimingSession()) {
+            w->EditStop_Action();
+            settle();
+        }
+        EXPECT_EQ(recordsOf(shared).toStdString(), r.records);
+        waitUntil([&] { return permissionMessages() >= 1; }, 2000);
+        settle();
+        EXPECT_EQ(permissionMessages(), 1) << dialogs.asked.join(QStringLiteral(" | ")).toStdString();
+        closeWindows();
+    }
+}
+
+// c20: while the first window times a refused amount in Shared, a second
+// window holds a New Expense of 30.00 typed for Design. "Stop Shared" from
+// the global menus with the second window in front ends only the timer: the
+// second window's entry is neither stored nor dropped by it, and its own
+// Done then stores the expense of 30.00 in Design.
+TEST_F(AnAmountTimerEndedAwayFromItsWindow, AStopLeavesTheEntryTypedInAnotherWindow) {
+    ASSERT_NO_FATAL_FAILURE(windowAt("2026-03-10 09:00:00 +01:00"));
+    ASSERT_NO_FATAL_FAILURE(typeEntry(w, true, QStringLiteral("12.50")));
+    w->EditStartPause_Action();
+    settle();
+    const auto timer = shared->GetTimingSession();
+    ASSERT_TRUE(timer);
+    MainWindow* other = secondWindow();
+    ASSERT_TRUE(other);
+    ASSERT_NO_FATAL_FAILURE(typeEntry(other, true, QStringLiteral("30.00"), design));
+    const auto typedThere = other->CurrentSession();
+    dialogs.asked.clear();
+    advance(20 * 60);
+    app->UpdateMenusAndDock();
+    app->GlobalMenu->MenuItemAction(QStringLiteral("Stop Shared"), MenuTag::Of(QStringLiteral("Stop Shared")));
+    settle();
+    EXPECT_FALSE(timer->IsTiming() || timer->IsPaused());
+    EXPECT_EQ(recordsOf(shared).toStdString(), "plain 1200s 0.00");
+    EXPECT_EQ(recordsOf(design).toStdString(), "") << "the other window's entry is not stored by the stop";
+    waitUntil([&] { return permissionMessages() >= 1; }, 2000);
+    settle();
+    EXPECT_EQ(permissionMessages(), 1) << dialogs.asked.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(other->TheUIState()->MainAreaShowingAddExpense) << "the other window still adds its expense";
+    EXPECT_EQ(other->CurrentSession(), typedThere);
+    QApplication::setActiveWindow(other);
+    other->bDone_ButtonPushed();
+    settle();
+    EXPECT_EQ(recordsOf(design).toStdString(), "expense 0s 30.00");
+    EXPECT_EQ(recordsOf(shared).toStdString(), "plain 1200s 0.00");
 }
