@@ -447,3 +447,46 @@ TEST_F(AnAmountTimerEndedAwayFromItsWindow, AStopLeavesTheEntryTypedInAnotherWin
     EXPECT_EQ(recordsOf(design).toStdString(), "expense 0s 30.00");
     EXPECT_EQ(recordsOf(shared).toStdString(), "plain 1200s 0.00");
 }
+
+// c21: two main windows on Shared, A holding nothing typed or a New Expense
+// of 12.50, B in front. "Start Shared" from the global menus, then "Stop
+// Shared" 20 minutes later: one timer ran, so Shared holds the 1200 s timed
+// and nothing else (no stopped session of no time from the other window),
+// and no amount is billed. The saved file holds the same.
+TEST_F(AnAmountTimerEndedAwayFromItsWindow, AStartFromTheGlobalMenusTimesOnceWithTwoWindowsOnTheProject) {
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "c21b: 12.50 typed in A" : "c21a: nothing typed in A");
+        clearProjects();
+        ASSERT_NO_FATAL_FAILURE(windowAt("2026-03-10 09:00:00 +01:00"));
+        MainWindow* first = w;
+        if (typed)
+            ASSERT_NO_FATAL_FAILURE(typeEntry(first, true, QStringLiteral("12.50")));
+        else
+            ASSERT_TRUE(first->MainProjectsMenu()->Choose(shared->Name()));
+        MainWindow* other = secondWindow();
+        ASSERT_TRUE(other);
+        ASSERT_EQ(other->CurrentProject, shared);
+        QApplication::setActiveWindow(other);
+        ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == other; }));
+        app->UpdateMenusAndDock();
+        app->GlobalMenu->MenuItemAction(QStringLiteral("Start Shared"), MenuTag::Of(QStringLiteral("Start Shared")));
+        settle();
+        const auto timer = shared->GetTimingSession();
+        ASSERT_TRUE(timer);
+        advance(20 * 60);
+        app->GlobalMenu->MenuItemAction(QStringLiteral("Stop Shared"), MenuTag::Of(QStringLiteral("Stop Shared")));
+        settle();
+        EXPECT_FALSE(timer->IsTiming() || timer->IsPaused());
+        EXPECT_EQ(recordsOf(shared).toStdString(), "plain 1200s 0.00");
+        ASSERT_TRUE(File::SaveFile());
+        closeWindows();
+        File::CloseWithoutSaving(false);
+        app->Event_OpenDocument(FolderItem(dataPath()));
+        ASSERT_TRUE(File::FileLoaded);
+        shared = app->ProjectKeeper->FindProject(QStringLiteral("Shared"));
+        design = app->ProjectKeeper->FindProject(QStringLiteral("Design"));
+        ASSERT_TRUE(shared && design);
+        EXPECT_EQ(recordsOf(shared).toStdString(), "plain 1200s 0.00") << "the saved file holds the same";
+        closeWindows();
+    }
+}
