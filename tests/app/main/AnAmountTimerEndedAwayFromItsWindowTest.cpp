@@ -5,7 +5,8 @@
 // amount is billed (nor carried to another project), with the permission
 // message once; no window is left in the add-expense state, so the next entry
 // typed is a session. And the right given back or taken away while the add
-// area holds the amount decides what Done does with it.
+// area holds the amount decides what Done does with it. A start from the
+// global menus with two windows on the project times once.
 #include "tests/app/main/EntryFieldsFixture.h"
 
 #include "integrations/globalmenus/GlobalMenuLinks.h"
