@@ -350,10 +350,23 @@ void cGlobalMenu::pauseOrResume(const std::shared_ptr<Project>& project, const Q
 void cGlobalMenu::startCommand(const std::shared_ptr<Project>& project) {
     if (!project)
         return;
+    // One timer starts, in one window: every window on the project starting
+    // its own would leave each but the last as a stopped session of no time,
+    // stored in the project. A window on the project that times nothing is
+    // taken first, as the quick start takes it.
+    std::shared_ptr<MenuMainWindow> chosen;
     for (const auto& w : mainWindows()) {
-        if (w->CurrentProject() == project)
-            w->StartTiming();
+        if (w->CurrentProject() != project)
+            continue;
+        if (!w->Running() && !w->Paused()) {
+            chosen = w;
+            break;
+        }
+        if (!chosen)
+            chosen = w;
     }
+    if (chosen)
+        chosen->StartTiming();
 }
 
 bool cGlobalMenu::newSessionCommand() {

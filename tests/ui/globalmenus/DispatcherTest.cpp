@@ -93,12 +93,19 @@ TEST_F(Dispatcher, StopGoesThroughTheFrontmostWindowThatTimesTheProject) {
 TEST_F(Dispatcher, StartAndNewSessionCommandsActOnWindows) {
     auto acme = project(QStringLiteral("Acme"));
     auto beta = project(QStringLiteral("Beta"));
-    window(QStringLiteral("one"), acme);
+    auto one = window(QStringLiteral("one"), acme);
     window(QStringLiteral("two"), beta);
     window(QStringLiteral("three"), acme);
 
+    // One timer in one window: a second window on Acme starting too would
+    // leave the first one's timer stopped at no time, stored in Acme.
     choose(QStringLiteral("Start Acme"), text("START"));
-    EXPECT_EQ(calls, (QStringList{"one.StartTiming", "three.StartTiming"}));
+    EXPECT_EQ(calls, (QStringList{"one.StartTiming"}));
+    calls.clear();
+    one->IsPaused = true;
+    choose(QStringLiteral("Start Acme"), text("START"));
+    EXPECT_EQ(calls, (QStringList{"three.StartTiming"})) << "the window on Acme that times nothing";
+    one->IsPaused = false;
     calls.clear();
     choose(QStringLiteral("Start..."), text(""));
     EXPECT_EQ(calls, (QStringList{"one.StopTiming", "one.StartTiming"})) << "only the frontmost";
