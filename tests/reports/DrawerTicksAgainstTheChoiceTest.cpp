@@ -504,4 +504,69 @@ TEST_F(DrawerTicks, TheTickedRowOfTwoCaseTwinsIsTheOneShown) {
     }
 }
 
+// Two report windows on one file, each narrowed its own way; a record one of
+// them chose goes. Each window keeps its own choice, or follows its own
+// record's successor, and never takes the other's.
+TEST_F(DrawerTicks, TwoReportWindowsKeepTheirOwnChoices) {
+    struct Row {
+        const char* id;
+        Kind kind;
+        Change change;
+        const char* firstTicks;
+        const char* firstShown;
+        const char* secondTicks;
+        const char* secondShown;
+    };
+    const Row rows[] = {
+        // The first window's drawer, open, is told "show all": every row ticked.
+        {"c17", Kind::Projects, Change::Delete, "Build,Ops", "b,o", "Build,Ops", "b,o"},
+        {"c17b", Kind::Categories, Change::Delete, "No Category", "d", "Meetings,Review", "b,o"},
+        {"c17c", Kind::Members, Change::Delete, "Ann Smith,Carl Doe,Dana Lee", "b,o", "Carl Doe,Dana Lee", "b,o"},
+        {"c17d", Kind::Categories, Change::MergeIntoSecond, "Meetings", "b,d", "Meetings,Review", "b,d,o"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.id);
+        TearDown();
+        SetUp();
+        const std::shared_ptr<Project> ps[] = {design, build, ops};
+        const std::shared_ptr<Category> cs[] = {code, meet, review};
+        const std::shared_ptr<cEmployee> ms[] = {bob, carl, dana};
+        const KindNames& k = kKinds[int(r.kind)];
+        // The second window ticks the second and third records in its drawer.
+        open();
+        showDrawer(r.kind);
+        tick(r.kind, k.second);
+        tick(r.kind, k.third);
+        QPointer<ReportWin> second = win;
+        // The first chooses the first record in its popup and opens its drawer.
+        open();
+        pick(r.kind, k.first);
+        showDrawer(r.kind);
+        QPointer<ReportWin> first = win;
+        change(r.kind, 0, r.change, ps, cs, ms, *app);
+        if (HasFatalFailure())
+            return;
+        waitUntil(
+            [&] {
+                for (ReportWin* w : {first.data(), second.data()}) {
+                    win = w;
+                    settle();
+                }
+                win = first;
+                const bool a = listed() == r.firstShown;
+                win = second;
+                return a && listed() == r.secondShown;
+            },
+            3000);
+        win = first;
+        EXPECT_EQ(ticked(r.kind), r.firstTicks) << "first window";
+        EXPECT_EQ(listed(), r.firstShown) << "first window";
+        win = second;
+        EXPECT_EQ(ticked(r.kind), r.secondTicks) << "second window";
+        EXPECT_EQ(listed(), r.secondShown) << "second window";
+        EXPECT_EQ(face(r.kind), k.multiple) << "second window";
+        delete first.data();
+    }
+}
+
 }  // namespace
