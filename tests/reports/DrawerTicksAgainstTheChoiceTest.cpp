@@ -2,33 +2,31 @@
 // shown, hidden and shown again, changed while hidden, its "All" and "None"
 // after a popup's choice, records renamed, merged, archived and deleted
 // between the choice and the drawer, and ticks still on their way when their
-// record goes. What the list and the chart include must match the ticks and
-// the popup's face every time.
+// record goes, two windows on one file. What the list and the chart include
+// must match the ticks and the popup's face every time.
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/sync/CloudRecordsFixture.h"
 
-#include "reports/ReportDrawerListBox.h"
-#include "reports/ReportDrawerWin.h"
-#include "reports/ReportWin.h"
+#include "core/Hook.h"
 #include "core/bus/Broadcaster.h"
+#include "model/category/CatKeeper_o.h"
 #include "model/money/Number.h"
 #include "model/stores/ProjectKeeper_o.h"
 #include "model/stores/cEmployeeKeeper.h"
-#include "model/category/CatKeeper_o.h"
+#include "reports/ReportDrawerListBox.h"
+#include "reports/ReportDrawerWin.h"
+#include "reports/ReportWin.h"
 #include "reports/chart/Graph.h"
+#include "ui/ShellCommands.h"
 #include "ui/controls/SteadyClock.h"
 #include "ui/sessionlist/SessionBox_o.h"
-#include "ui/ShellCommands.h"
-#include "core/Hook.h"
 
 #include <QApplication>
-
 #include <QComboBox>
 #include <QPushButton>
 
 #include <atomic>
-#include <functional>
 
 namespace {
 
