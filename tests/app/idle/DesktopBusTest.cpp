@@ -178,6 +178,39 @@ TEST_F(DesktopBus, ASourceThatStopsAnsweringNeverHoldsATick) {
     EXPECT_EQ(after - before, 1);
 }
 
+// A reply that has not come yet by the next poll must not read as the same
+// idle time again: the poll takes an idle time that did not grow for the
+// user's return, and the absence would be cut there (4 minutes away, one
+// late reply, 8 more minutes away: the question asked about 8).
+TEST_F(DesktopBus, TheIdleTimeCountsOnWhileTheServiceIsSlowToAnswer) {
+    PrivateDesktop desktop(QStringLiteral("mutter"));
+    REQUIRE_DESKTOP(desktop);
+    desktop.call("SetIdleMs", QVariant::fromValue<qulonglong>(240000));
+    auto source = IdleTime::OpenSystemSource(*desktop.bus);
+    ASSERT_TRUE(source);
+    desktop.call("SetSilent", true);
+    const struct {
+        const char* name;
+        double seconds;  // passed since the last answer
+        double reads;
+    } rows[] = {
+        {"c16 no answer one second on", 1, 241},
+        {"c16 still none a minute on", 59, 300},
+        {"c16 still none eight minutes on", 420, 720},
+    };
+    double previous = source->idleSeconds();
+    EXPECT_EQ(previous, 240);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        advance(r.seconds);
+        const double now = source->idleSeconds();
+        EXPECT_EQ(now, r.reads);
+        EXPECT_GT(now, previous) << "an idle time that did not grow is read as the user's return";
+        previous = now;
+        QCoreApplication::processEvents();
+    }
+}
+
 TEST(XScreenSaverIdle, GrowsWhileNobodyTouchesItAndDropsAtInput) {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     const QString xdpyinfo = QStandardPaths::findExecutable(QStringLiteral("xdpyinfo"));
