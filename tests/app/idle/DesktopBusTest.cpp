@@ -73,7 +73,9 @@ TEST_F(DesktopBus, ASleepAndWakeOverLogindBringTheTimersUpToDate) {
     const QStringList lines = log.msgs();
     const qsizetype slept = lines.indexOf("Slept for 90seconds (1.5 minutes) Sleepnotifer.wake up");
     ASSERT_GE(slept, 0) << lines.join('|').toStdString();
-    EXPECT_EQ(lines.value(slept + 1), "Have been idle for 12");
+    // The idle service's last answer (12 seconds) counted on by the 90
+    // seconds since it came: no input has been answered since.
+    EXPECT_EQ(lines.value(slept + 1), "Have been idle for 102");
     EXPECT_EQ(lines.value(slept + 2), "Woke up. Slept for 90");
     // The wake redraws the timing session (Timing.TheMinuteTimerTicksOnWholeMinutesWithoutACloudChange
     // holds the post); a redraw is no change of the work, so neither session
