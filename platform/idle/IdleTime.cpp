@@ -1,9 +1,13 @@
 #include "platform/idle/IdleTime.h"
 
+#include "platform/Clock.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QGuiApplication>
+
+#include <algorithm>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
@@ -37,7 +41,7 @@ std::optional<qulonglong> answerOf(const QDBusMessage& reply) {
 }  // namespace
 
 DBusIdleTime::DBusIdleTime(const QDBusConnection& bus, Service service, double first)
-    : m_bus(bus), m_service(service), m_latest(first) {}
+    : m_bus(bus), m_service(service), m_latest(first), m_latestAtMs(Clock::current()->steadyMSecs()) {}
 
 double DBusIdleTime::SecondsOf(Service, qulonglong answer) {
     // Both services answer in milliseconds.
@@ -61,12 +65,15 @@ double DBusIdleTime::idleSeconds() {
         auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(callFor(m_service)), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
             m_pending = false;
-            if (const auto value = answerOf(w->reply()))
+            if (const auto value = answerOf(w->reply())) {
                 m_latest = SecondsOf(m_service, *value);
+                m_latestAtMs = Clock::current()->steadyMSecs();
+            }
             w->deleteLater();
         });
     }
-    return m_latest;
+    const qint64 since = std::max<qint64>(0, Clock::current()->steadyMSecs() - m_latestAtMs);
+    return m_latest + double(since) / 1000.0;
 }
 
 QString DBusIdleTime::name() const {

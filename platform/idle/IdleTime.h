@@ -12,8 +12,9 @@
 class IdleTimeSource {
 public:
     virtual ~IdleTimeSource();
-    // The latest reading, in seconds. Never blocks: a source that asks a
-    // service answers with its latest answer, at most one call old.
+    // The idle time now, in seconds. Never blocks: a source that asks a
+    // service answers from its latest answer, counted on by the time that
+    // has passed since it came.
     virtual double idleSeconds() = 0;
     // The source's name, for the log.
     virtual QString name() const = 0;
@@ -34,7 +35,10 @@ public:
 // A D-Bus idle monitor on the session bus: GNOME's Mutter idle monitor
 // (GetIdletime, milliseconds) or the freedesktop screen saver
 // (GetSessionIdleTime, milliseconds). Each reading sends one asynchronous
-// call, unless one is still under way, and answers the latest reply.
+// call, unless one is still under way, and answers the latest reply plus the
+// time since it arrived: a reply that is late (a busy desktop, the bus slow
+// after a wake) must not read as the same idle time again, which the poll
+// takes for the user's return.
 class DBusIdleTime : public QObject, public IdleTimeSource {
     Q_OBJECT
 public:
@@ -54,6 +58,7 @@ private:
     QDBusConnection m_bus;
     Service m_service;
     double m_latest;
+    qint64 m_latestAtMs;  // steady clock when m_latest was answered
     bool m_pending = false;
 };
 

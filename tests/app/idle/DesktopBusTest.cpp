@@ -73,7 +73,9 @@ TEST_F(DesktopBus, ASleepAndWakeOverLogindBringTheTimersUpToDate) {
     const QStringList lines = log.msgs();
     const qsizetype slept = lines.indexOf("Slept for 90seconds (1.5 minutes) Sleepnotifer.wake up");
     ASSERT_GE(slept, 0) << lines.join('|').toStdString();
-    EXPECT_EQ(lines.value(slept + 1), "Have been idle for 12");
+    // The idle service's last answer (12 seconds) counted on by the 90
+    // seconds since it came: no input has been answered since.
+    EXPECT_EQ(lines.value(slept + 1), "Have been idle for 102");
     EXPECT_EQ(lines.value(slept + 2), "Woke up. Slept for 90");
     // The wake redraws the timing session (Timing.TheMinuteTimerTicksOnWholeMinutesWithoutACloudChange
     // holds the post); a redraw is no change of the work, so neither session
@@ -176,6 +178,39 @@ TEST_F(DesktopBus, ASourceThatStopsAnsweringNeverHoldsATick) {
     }
     const int after = QDBusReply<int>(desktop.control->call(QStringLiteral("IdleCalls"))).value();
     EXPECT_EQ(after - before, 1);
+}
+
+// A reply that has not come yet by the next poll must not read as the same
+// idle time again: the poll takes an idle time that did not grow for the
+// user's return, and the absence would be cut there (4 minutes away, one
+// late reply, 8 more minutes away: the question asked about 8).
+TEST_F(DesktopBus, TheIdleTimeCountsOnWhileTheServiceIsSlowToAnswer) {
+    PrivateDesktop desktop(QStringLiteral("mutter"));
+    REQUIRE_DESKTOP(desktop);
+    desktop.call("SetIdleMs", QVariant::fromValue<qulonglong>(240000));
+    auto source = IdleTime::OpenSystemSource(*desktop.bus);
+    ASSERT_TRUE(source);
+    desktop.call("SetSilent", true);
+    const struct {
+        const char* name;
+        double seconds;  // passed since the last answer
+        double reads;
+    } rows[] = {
+        {"c16 no answer one second on", 1, 241},
+        {"c16 still none a minute on", 59, 300},
+        {"c16 still none eight minutes on", 420, 720},
+    };
+    double previous = source->idleSeconds();
+    EXPECT_EQ(previous, 240);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        advance(r.seconds);
+        const double now = source->idleSeconds();
+        EXPECT_EQ(now, r.reads);
+        EXPECT_GT(now, previous) << "an idle time that did not grow is read as the user's return";
+        previous = now;
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST(XScreenSaverIdle, GrowsWhileNobodyTouchesItAndDropsAtInput) {
