@@ -65,10 +65,13 @@ double DBusIdleTime::idleSeconds() {
         auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(callFor(m_service)), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
             m_pending = false;
-            if (const auto value = answerOf(w->reply())) {
+            // Counted on only while an answer is late: a service that
+            // answers with an error (or times out) says nothing of the
+            // user, and an idle time grown from its last good answer would
+            // ask a user at work where she had been.
+            if (const auto value = answerOf(w->reply()))
                 m_latest = SecondsOf(m_service, *value);
-                m_latestAtMs = Clock::current()->steadyMSecs();
-            }
+            m_latestAtMs = Clock::current()->steadyMSecs();
             w->deleteLater();
         });
     }

@@ -213,6 +213,32 @@ TEST_F(DesktopBus, TheIdleTimeCountsOnWhileTheServiceIsSlowToAnswer) {
     }
 }
 
+// A service that answers with an error says nothing of the user: the idle
+// time is not counted on from the last good answer, which would ask a user
+// at work where she had been.
+TEST_F(DesktopBus, AnErrorFromTheServiceIsNoIdleTimeGrown) {
+    PrivateDesktop desktop(QStringLiteral("mutter"));
+    REQUIRE_DESKTOP(desktop);
+    desktop.call("SetIdleMs", QVariant::fromValue<qulonglong>(240000));
+    auto source = IdleTime::OpenSystemSource(*desktop.bus);
+    ASSERT_TRUE(source);
+    desktop.call("SetFailing", true);
+    const auto calls = [&] { return QDBusReply<int>(desktop.control->call(QStringLiteral("IdleCalls"))).value(); };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        advance(60);
+        // Read until a question asked after the minute passed has had its
+        // error and the next one is asked.
+        const int before = calls();
+        double read = 0;
+        ASSERT_TRUE(waitUntil([&] {
+            read = source->idleSeconds();
+            return calls() > before + 1;
+        }));
+        EXPECT_LT(read, 241) << "grown from the last good answer over an error";
+    }
+}
+
 TEST(XScreenSaverIdle, GrowsWhileNobodyTouchesItAndDropsAtInput) {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     const QString xdpyinfo = QStandardPaths::findExecutable(QStringLiteral("xdpyinfo"));

@@ -22,6 +22,7 @@ namespace {
 struct State {
     qulonglong idleMs = 0;
     bool silent = false;  // idle questions are never answered
+    bool failing = false;  // idle questions are answered with an error
     int idleCalls = 0;
 };
 State gState;
@@ -43,6 +44,8 @@ public Q_SLOTS:
         ++gState.idleCalls;
         if (gState.silent)
             setDelayedReply(true);
+        else if (gState.failing)
+            sendErrorReply(QDBusError::Failed, QStringLiteral("no idle time"));
         return gState.idleMs;
     }
 };
@@ -74,6 +77,7 @@ public:
 public Q_SLOTS:
     void SetIdleMs(qulonglong ms) { gState.idleMs = ms; }
     void SetSilent(bool silent) { gState.silent = silent; }
+    void SetFailing(bool failing) { gState.failing = failing; }
     int IdleCalls() { return gState.idleCalls; }
     void Lock(bool locked) {
         if (services.contains(QStringLiteral("screensaver")))
