@@ -152,4 +152,37 @@ TEST_F(MemberRateSaved, EachProjectOfTheWindowByItsOwnRight) {
     }
 }
 
+// c18: the money of her rounded session at the rate typed for her: 70
+// minutes round to the nearest quarter, 75 minutes, at 80 an hour 100.00;
+// her session exempt from rounding bills its 70 minutes, 93.33.
+TEST_F(MemberRateSaved, HerRoundedSessionBillsItsRoundedTime) {
+    app->Prefs->Rounding = QStringLiteral("nearest");
+    app->Prefs->RoundIncr = 15;
+    app->Prefs->RoundWhenUnder = QStringLiteral("down");
+    app->Prefs->FixBounds();
+    auto bo = member("881", "bo@example.org");
+    auto design = newCategory(QStringLiteral("Design"), Currency::fromUnits(40));
+    auto p = newProject(QStringLiteral("Site"));
+    shareRows(p, 701, {{"ann@example.org", 1, 1, ""}, {"bo@example.org", 1, 1, "5000"}});
+    p->SyncImportEmployeeRates();
+    auto rounded = newSession(p, 4200, QStringLiteral("rounded"), design);
+    rounded->SetEmployee(bo);
+    rounded->SetDoNotRound(false);
+    auto exempt = newSession(p, 4200, QStringLiteral("exempt"), design);
+    exempt->SetEmployee(bo);
+    flush();
+
+    open({p});
+    const int row = team().FindRow(QStringLiteral("bo@example.org"));
+    ASSERT_GE(row, 0);
+    team().SetRate(row, QStringLiteral("80"));
+    team().lbTeam_CellAction(row, ccAddEditTeam::kRate);
+    window->pbOk->click();
+    ASSERT_TRUE(window->Saved) << dialogs.asked.join('\n').toStdString();
+    flush();
+
+    EXPECT_EQ(rounded->GetMoney(true, false).toString(), QStringLiteral("100"));
+    EXPECT_EQ(exempt->GetMoney(true, false).toString(), QStringLiteral("93.33"));
+}
+
 }  // namespace
