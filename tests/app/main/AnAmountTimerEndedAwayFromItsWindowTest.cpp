@@ -6,7 +6,10 @@
 // message once; no window is left in the add-expense state, so the next entry
 // typed is a session. And the right given back or taken away while the add
 // area holds the amount decides what Done does with it. A start from the
-// global menus with two windows on the project times once.
+// global menus with two windows on the project times once; so do its Pause,
+// Resume, Stop and new session, the other computer's stop, pause or start,
+// and the away window's answers with two or three windows on the project,
+// and an entry typed in one of them stays its own.
 #include "tests/app/main/EntryFieldsFixture.h"
 
 #include "core/changes/DataToFromSync.h"
@@ -775,6 +778,167 @@ TEST_F(AnAmountTimerEndedAwayFromItsWindow, TheOtherComputersStopOrStartReachesO
         design = app->ProjectKeeper->FindProject(QStringLiteral("Design"));
         ASSERT_TRUE(shared && design);
         EXPECT_EQ(recordsOf(shared).toStdString(), r.records) << "the saved file holds the same";
+        closeWindows();
+    }
+}
+
+// c04, c05, c15: "Start..." from the tray (a new session now, in the front
+// main window) with two windows on Shared. A times from 09:00; at 09:20 the
+// command ends A's timer at 1200 s and times one new session, stopped at
+// 09:30 (600 s). An entry of 0:45 typed in the front window is kept as a
+// session of 2700 s, never timed over. After a refused Done of 12.50 in the
+// front window (no timer), whatever the command does bills no amount and
+// leaves no session of no time. The saved file holds the same.
+TEST_F(AnAmountTimerEndedAwayFromItsWindow, ANewSessionFromTheTrayEndsOneTimerAndTimesOne) {
+    const auto menu = [this](const QString& caption) {
+        app->UpdateMenusAndDock();
+        app->GlobalMenu->MenuItemAction(caption, MenuTag::Of(caption));
+        settle();
+    };
+    const struct {
+        const char* id;
+        bool aTimes;       // A times Shared from 09:00
+        bool frontIsA;     // else the second window is in front
+        bool frontHolds;   // the front window holds a New Session of 0:45 typed
+        bool frontRefused; // the front window's Done on a typed 12.50 was refused
+        const char* records;  // after the Stop at 09:30 (and the front window's Done where it still adds)
+    } rows[] = {
+        {"c04", true, false, false, false, "plain 1200s 0.00; plain 600s 0.00"},
+        {"c04b", true, true, false, false, "plain 1200s 0.00; plain 600s 0.00"},
+        {"c05", true, false, true, false, "plain 1200s 0.00; plain 2700s 0.00; plain 600s 0.00"},
+        {"c15", false, true, false, true, nullptr},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.id);
+        clearProjects();
+        shared->AllowedToSeeMoney = !r.frontRefused;
+        ASSERT_NO_FATAL_FAILURE(windowAt("2026-03-10 09:00:00 +01:00"));
+        MainWindow* first = w;
+        std::shared_ptr<Session> timer;
+        if (r.aTimes) {
+            ASSERT_TRUE(first->MainProjectsMenu()->Choose(shared->Name()));
+            first->EditStartPause_Action();
+            settle();
+            timer = shared->GetTimingSession();
+            ASSERT_TRUE(timer);
+        }
+        MainWindow* other = secondWindow();
+        ASSERT_TRUE(other);
+        MainWindow* front = r.frontIsA ? first : other;
+        if (r.frontHolds)
+            ASSERT_NO_FATAL_FAILURE(typeEntry(front, false, QStringLiteral("0:45")));
+        if (r.frontRefused) {
+            ASSERT_NO_FATAL_FAILURE(typeEntry(front, true, QStringLiteral("12.50")));
+            shared->AllowedToSeeMoney = false;
+            shared->Update(true);
+            settle();
+            front->bDone_ButtonPushed();
+            settle();
+            ASSERT_TRUE(front->TheUIState()->MainAreaShowingAdd()) << "the refused entry stays open";
+        }
+        front->raise();
+        QApplication::setActiveWindow(front);
+        ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == front; }));
+        advance(20 * 60);
+        menu(QStringLiteral("Start..."));
+        if (timer) {
+            EXPECT_FALSE(timer->IsTiming() || timer->IsPaused()) << "A's timer ends";
+            EXPECT_EQ(timer->GetTimeUnrounded(), 1200);
+        }
+        int timing = 0;
+        for (MainWindow* m : {first, other})
+            timing += m->Running() ? 1 : 0;
+        if (r.records)
+            EXPECT_EQ(timing, 1) << "one window times the new session";
+        else
+            EXPECT_LE(timing, 1);
+        advance(10 * 60);
+        menu(QStringLiteral("Stop Shared"));
+        for (MainWindow* m : {first, other})
+            if (m->TheUIState()->MainAreaShowingAdd()) {
+                if (r.frontRefused) {
+                    m->bCancel_ButtonPushed();
+                } else {
+                    QApplication::setActiveWindow(m);
+                    m->bDone_ButtonPushed();
+                }
+                settle();
+            }
+        if (r.records) {
+            EXPECT_EQ(recordsOf(shared).toStdString(), r.records);
+        } else {
+            for (const auto& s : shared->GetAllSessions())
+                if (!s->Invisible() && !s->Deleted()) {
+                    EXPECT_GT(s->GetTimeUnrounded(), 0) << "no session of no time";
+                    EXPECT_EQ(s->GetMoney(false, true).toDouble(), 0.0) << "no amount billed";
+                }
+        }
+        const std::string held = recordsOf(shared).toStdString();
+        ASSERT_TRUE(File::SaveFile());
+        closeWindows();
+        File::CloseWithoutSaving(false);
+        app->Event_OpenDocument(FolderItem(dataPath()));
+        ASSERT_TRUE(File::FileLoaded);
+        shared = app->ProjectKeeper->FindProject(QStringLiteral("Shared"));
+        design = app->ProjectKeeper->FindProject(QStringLiteral("Design"));
+        ASSERT_TRUE(shared && design);
+        EXPECT_EQ(recordsOf(shared).toStdString(), held) << "the saved file holds the same";
+        closeWindows();
+    }
+}
+
+// c07, c07b: the away window answered over A's timer (Shared, from 09:00, the
+// last five of its 20 minutes away) while B, on Shared too, holds a New
+// Session of 0:45 typed. Subtract leaves 900 s; Move books the five minutes
+// in Design. The timer goes on in A alone, B's entry stays B's until its own
+// Done, and the Stop at 09:30 ends one timer: no session of no time.
+TEST_F(AnAmountTimerEndedAwayFromItsWindow, TheAwayAnswerReachesOnlyTheTimerWithAnEntryTypedInAnotherWindow) {
+    const struct {
+        const char* id;
+        bool move;
+        const char* shared;
+        const char* design;
+    } rows[] = {
+        {"c07", false, "plain 1500s 0.00; plain 2700s 0.00", ""},
+        {"c07b", true, "plain 1500s 0.00; plain 2700s 0.00", "plain 300s 0.00"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.id);
+        clearProjects();
+        shared->AllowedToSeeMoney = true;
+        ASSERT_NO_FATAL_FAILURE(windowAt("2026-03-10 09:00:00 +01:00"));
+        MainWindow* first = w;
+        ASSERT_TRUE(first->MainProjectsMenu()->Choose(shared->Name()));
+        first->EditStartPause_Action();
+        settle();
+        const auto timer = shared->GetTimingSession();
+        ASSERT_TRUE(timer);
+        MainWindow* other = secondWindow();
+        ASSERT_TRUE(other);
+        ASSERT_NO_FATAL_FAILURE(typeEntry(other, false, QStringLiteral("0:45")));
+        const auto held = other->CurrentSession();
+        advance(20 * 60);
+        ASSERT_NO_FATAL_FAILURE(answerAway(timer, r.move ? design : nullptr));
+        EXPECT_TRUE(timer->IsTiming()) << "the timer goes on";
+        EXPECT_TRUE(first->Running());
+        EXPECT_FALSE(other->Running() || other->Paused());
+        EXPECT_TRUE(other->TheUIState()->MainAreaShowingAdd()) << "B still holds its entry";
+        EXPECT_EQ(other->CurrentSession(), held);
+        advance(10 * 60);
+        app->UpdateMenusAndDock();
+        app->GlobalMenu->MenuItemAction(QStringLiteral("Stop Shared"), MenuTag::Of(QStringLiteral("Stop Shared")));
+        settle();
+        EXPECT_FALSE(timer->IsTiming() || timer->IsPaused());
+        if (other->TheUIState()->MainAreaShowingAdd()) {
+            QApplication::setActiveWindow(other);
+            other->bDone_ButtonPushed();
+            settle();
+        }
+        EXPECT_EQ(recordsOf(shared).toStdString(), r.shared);
+        EXPECT_EQ(recordsOf(design).toStdString(), r.design);
+        for (const auto& a : away)
+            delete a.data();
+        away.clear();
         closeWindows();
     }
 }
