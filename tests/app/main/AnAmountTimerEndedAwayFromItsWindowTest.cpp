@@ -572,7 +572,8 @@ TEST_F(AnAmountTimerEndedAwayFromItsWindow, CommandsFromTheGlobalMenusActOnOneTi
             MainWindow* made = nullptr;
             ASSERT_TRUE(waitUntil([&] {
                 for (QWidget* top : QApplication::topLevelWidgets())
-                    if (auto* m = qobject_cast<MainWindow*>(top); m && !before.contains(m) && m->isVisible() && m->TheUIState())
+                    if (auto* m = qobject_cast<MainWindow*>(top);
+                        m && !before.contains(m) && m->isVisible() && m->TheUIState())
                         made = m;
                 return made != nullptr;
             }));
