@@ -103,8 +103,18 @@ void Shell::QuickStartProject(const std::shared_ptr<Session>& session) {
             QuickStartProject(project);
             return;
         }
+        // The window that paused it resumes it: another window on the project
+        // may hold an entry the user is still typing, which is theirs to add.
+        MainWindow* window = nullptr;
+        for (QWidget* w : WindowList())
+            if (auto* main = qobject_cast<MainWindow*>(w);
+                main && !main->WindowWasClosed && main->CurrentSession() == session && main->Paused()) {
+                window = main;
+                break;
+            }
         bool idle = false;
-        MainWindow* window = quickStartWindow(*this, project, idle);
+        if (!window)
+            window = quickStartWindow(*this, project, idle);
         // The entry names this session (a paused one, to resume): an idle
         // window on its project times it too, never the entry the window
         // happens to show in its place.
