@@ -1,7 +1,8 @@
-// The Edit menu's project items carry the current project's name in their
-// captions. A name holding "&", a tab or characters outside the Basic
-// Multilingual Plane must show as typed, and the Start item must time that
-// very project.
+// Menu rows made from a project's name: the Edit menu's project items, the
+// QuickStart favourite and the Window menu entry of its project window. A
+// name holding "&", a tab, a line end, right-to-left letters or characters
+// outside the Basic Multilingual Plane shows as typed (shortened past twenty
+// characters in the Edit items), and the Start item times that very project.
 #include "tests/app/MainWindowProgramFixture.h"
 #include "tests/support/MenuText.h"
 #include "tests/support/QtPrinters.h"
@@ -26,16 +27,16 @@
 namespace {
 
 struct OddName {
-    const char *id;
+    const char* id;
     QString name;
-    QString shown; // the name as the menu row shows it
+    QString shown;  // the name as the menu row shows it
 };
 
 class MenuCaptionsFromOddProjectNames : public MainWindowProgram, public ::testing::WithParamInterface<OddName> {};
 
 // What a menu row shows as its label: Qt puts whatever follows a tab in the
 // shortcut column, so the label is the text before the first tab.
-QString labelOf(const QAction *action) {
+QString labelOf(const QAction* action) {
     // A menu row is drawn on one line: a line end reads as a space.
     QString shown = shownText(action).replace(QLatin1Char('\n'), QLatin1Char(' '));
     const qsizetype tab = shown.indexOf(QLatin1Char('\t'));
@@ -53,18 +54,18 @@ TEST_P(MenuCaptionsFromOddProjectNames, EditAndStartItemsShowTheNameAndTimeThatP
     ASSERT_TRUE(odd);
 
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    MainWindow *w = app->GetTopWindow();
+    MainWindow* w = app->GetTopWindow();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(waitUntil([&] { return w->TheUIState() && w->TheUIState()->MainAreaShowingNothingTiming(); }));
     ASSERT_TRUE(w->MainProjectsMenu()->Choose(name));
     QApplication::setActiveWindow(w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
 
-    MenuBar1 *bar = MenuBar1::OfApp(app.get());
+    MenuBar1* bar = MenuBar1::OfApp(app.get());
     ASSERT_NE(bar, nullptr);
     bar->EnableMenuItems();
-    QAction *edit = bar->Lookup(QStringLiteral("EditEditCurrentProject"));
-    QAction *start = bar->Lookup(QStringLiteral("EditStartPause"));
+    QAction* edit = bar->Lookup(QStringLiteral("EditEditCurrentProject"));
+    QAction* start = bar->Lookup(QStringLiteral("EditStartPause"));
     ASSERT_NE(edit, nullptr);
     ASSERT_NE(start, nullptr);
     const QString flat = GetParam().shown;
@@ -93,7 +94,7 @@ TEST_P(MenuCaptionsFromOddProjectNames, EditAndStartItemsShowTheNameAndTimeThatP
     EXPECT_EQ(w->CurrentSession()->myProject(), odd);
 
     bar->EnableMenuItems();
-    QAction *stop = bar->Lookup(QStringLiteral("EditStop"));
+    QAction* stop = bar->Lookup(QStringLiteral("EditStop"));
     ASSERT_NE(stop, nullptr);
     EXPECT_TRUE(stop->isEnabled());
     EXPECT_EQ(labelOf(stop), QStringLiteral("Stop ") + flat);
@@ -115,15 +116,15 @@ INSTANTIATE_TEST_SUITE_P(Names, MenuCaptionsFromOddProjectNames,
                                                    QString::fromUtf8("🚀🚀🚀🚀🚀🚀🚀🚀🚀🚀🚀🚀🚀🚀🚀🚀🚀...")},
                                            OddName{"c10", QStringLiteral("R&D for Acme & Sons Ltd"),
                                                    QStringLiteral("R&D for Acme & So...")}),
-                         [](const ::testing::TestParamInfo<OddName> &info) { return std::string(info.param.id); });
+                         [](const ::testing::TestParamInfo<OddName>& info) { return std::string(info.param.id); });
 
 // A version-1 project window's title carries its project's name; the
 // Window menu lists the window under that title as written: one entry, its
 // label the whole title.
 class WindowMenuEntriesOfOddTitles : public MainWindowProgram, public ::testing::WithParamInterface<OddName> {
 protected:
-    bool closesAtEnd(QWidget *w) const override {
-        return MainWindowProgram::closesAtEnd(w) || qobject_cast<ProjectWin *>(w) != nullptr;
+    bool closesAtEnd(QWidget* w) const override {
+        return MainWindowProgram::closesAtEnd(w) || qobject_cast<ProjectWin*>(w) != nullptr;
     }
 };
 
@@ -139,14 +140,14 @@ TEST_P(WindowMenuEntriesOfOddTitles, TheWindowsEntryShowsItsWholeTitle) {
     w->show();
     ASSERT_TRUE(w->windowTitle().contains(name)) << w->windowTitle().toStdString();
 
-    MenuBar1 *bar = MenuBar1::OfApp(app.get());
+    MenuBar1* bar = MenuBar1::OfApp(app.get());
     ASSERT_NE(bar, nullptr);
     bar->EnableMenuItems();
-    QMenu *menu = bar->MenuNamed(QStringLiteral("theWindowMenu"));
+    QMenu* menu = bar->MenuNamed(QStringLiteral("theWindowMenu"));
     ASSERT_NE(menu, nullptr);
     QStringList labels;
-    for (QAction *a : menu->actions())
-        if (auto *entry = qobject_cast<WindowMenu *>(a); entry && entry->Window() == w)
+    for (QAction* a : menu->actions())
+        if (auto* entry = qobject_cast<WindowMenu*>(a); entry && entry->Window() == w)
             labels << labelOf(entry);
     QString title = w->windowTitle();
     title.replace(QString(name), GetParam().shown);
@@ -159,5 +160,5 @@ INSTANTIATE_TEST_SUITE_P(Titles, WindowMenuEntriesOfOddTitles,
                                            OddName{"c13", QStringLiteral("Q1\tplan"), QStringLiteral("Q1 plan")},
                                            OddName{"c14", QStringLiteral("&&x"), QStringLiteral("&&x")},
                                            OddName{"c15", QString::fromUtf8("مشروع 🚀"), QString::fromUtf8("مشروع 🚀")}),
-                         [](const ::testing::TestParamInfo<OddName> &info) { return std::string(info.param.id); });
-} // namespace
+                         [](const ::testing::TestParamInfo<OddName>& info) { return std::string(info.param.id); });
+}  // namespace
