@@ -1,4 +1,5 @@
 #include "integrations/globalmenus/GlobalMenuLinks.h"
+#include "integrations/globalmenus/UtilsMenus.h"
 
 #include "model/project/Project.h"
 #include "model/session/Session.h"
@@ -71,9 +72,7 @@ MenuTag MenuTag::Of(const std::shared_ptr<::Session>& session) {
 namespace GlobalMenuText {
 
 QString Display(const QString& caption) {
-    QString text = caption;
-    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    return text;
+    return Utils::MenuFriendlyName(caption);
 }
 
 MenuItemData DataOf(const QAction* action) {

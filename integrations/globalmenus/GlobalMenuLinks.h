@@ -82,7 +82,8 @@ struct MenuItemData {
 Q_DECLARE_METATYPE(MenuItemData)
 
 namespace GlobalMenuText {
-// The displayed text of a caption: every "&" doubled, so it shows literally.
+// The displayed text of a caption: every "&" doubled and a tab made a space,
+// so it shows literally and whole.
 QString Display(const QString& caption);
 // The caption and tag an action carries (empty for other actions).
 MenuItemData DataOf(const QAction* action);

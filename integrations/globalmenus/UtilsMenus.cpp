@@ -69,7 +69,8 @@ QString GetMenuIconTitle(const QString& name, double seconds) {
 
 QString MenuFriendlyName(const QString& text) {
     QString friendly = text;
-    return friendly.replace("&", "&&");
+    // Qt shows what follows a tab in the shortcut column.
+    return friendly.replace("&", "&&").replace(QLatin1Char('\t'), QLatin1Char(' '));
 }
 
 }  // namespace Utils

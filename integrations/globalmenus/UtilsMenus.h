@@ -30,7 +30,8 @@ QString GetMenuIconTitle(const QString& name, double seconds, const MenuLetSetti
 // The same with the settings of App.Prefs (defaults without preferences).
 QString GetMenuIconTitle(const QString& name, double seconds);
 
-// Doubles every "&" so that a menu shows the name as written.
+// Doubles every "&" so that a menu shows the name as written, and makes a
+// tab a space so that the whole name stays in the label.
 QString MenuFriendlyName(const QString& text);
 
 }  // namespace Utils

@@ -48,4 +48,5 @@ TEST(MenuHelpers, AmpersandsShowAsWritten) {
     EXPECT_EQ(Utils::MenuFriendlyName("Smith & Sons"), "Smith && Sons");
     EXPECT_EQ(Utils::MenuFriendlyName("A&B&&C"), "A&&B&&&&C");
     EXPECT_EQ(Utils::MenuFriendlyName("Plain"), "Plain");
+    EXPECT_EQ(Utils::MenuFriendlyName("Q1\tplan & more"), "Q1 plan && more");
 }
