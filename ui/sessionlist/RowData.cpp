@@ -276,8 +276,6 @@ void RowData::AddtoSessionBox(int64_t row) {
     if (Session)
         Session->Subscribe(shared_from_this());
     Update(false);
-    if (Session && list->SelectedLinesInPassage.remove(Session.get()))
-        list->SetRowSelected(int(row), true);
 }
 
 void RowData::Update(bool wantRowNumber) {

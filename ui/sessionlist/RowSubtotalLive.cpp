@@ -180,26 +180,8 @@ void RowSubtotal::removeSessionAt(const std::shared_ptr<::Session>& session, siz
         session->Unsubscribe(this);
         keptForget(at);
         Sessions.removeAt(at);
-        if (const auto row = mLines.take(session.get(), sessionLines())) {
-            // A session that moves to another group while its line is
-            // selected stays selected there: the group it joins may have
-            // given it its line already, or may hear of it only after this
-            // one let its line go.
-            SessionBox_o* list = SessionBox;
-            const int line = list ? list->RowOf(row.get()) : -1;
-            const bool selected = line >= 0 && list->IsRowSelected(line);
+        if (const auto row = mLines.take(session.get(), sessionLines()))
             row->RemoveRow();
-            if (selected) {
-                int there = -1;
-                for (int i = 0; i < list->ListCount() && there < 0; ++i)
-                    if (list->GetSession(i) == session)
-                        there = i;
-                if (there >= 0)
-                    list->SetRowSelected(there, true);
-                else
-                    list->SelectedLinesInPassage.insert(session.get());
-            }
-        }
         // A session deleted or moved while it ran has often been stopped by
         // then: a row that still shows a timer asks its remaining sessions
         // again, or it would show one that no longer runs.

@@ -55,7 +55,6 @@ void SessionBox_o::UpdateSessions() {
         Debug::Msg(QStringLiteral("RELOAD Sessions"));
         UpdateSessionCalledWhileFrozen = false;
         mySessions.clear();
-        SelectedLinesInPassage.clear();
         ProjectsVisible.clear();
         App* app = App::instance();
         ModeState* mode = currentState();

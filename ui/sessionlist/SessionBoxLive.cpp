@@ -291,8 +291,6 @@ void SessionBox_o::AddSession(const std::shared_ptr<Session>& session) {
 
 void SessionBox_o::RemoveSession(const std::shared_ptr<Session>& session) {
     try {
-        if (session)
-            SelectedLinesInPassage.remove(session.get());
         if (!session || !mySessions.remove(session.get()))
             Debug::Warning(QStringLiteral("SessionBox_o.RemoveSession Couldn't find session to remove"), 3);
     } catch (...) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QSet>
-
 #include "core/bus/BroadcastListener.h"
 #include "model/money/Currency.h"
 #include "model/project/SessionList.h"
@@ -243,10 +241,6 @@ public:
     void SessionDeleted(const std::shared_ptr<Session>& session);
     void AddSession(const std::shared_ptr<Session>& session);
     void RemoveSession(const std::shared_ptr<Session>& session);
-    // Sessions whose selected line went with them out of one group; the
-    // line they get in the group they joined is selected in its place. A
-    // session that leaves the list, and a rebuild, forget theirs.
-    QSet<const Session*> SelectedLinesInPassage;
     bool HaveSession(const std::shared_ptr<Session>& session) override;
     void AddSessionBetween(const std::shared_ptr<Session>& upper, const std::shared_ptr<Session>& lower);
     void UpdateRow(int, const std::shared_ptr<Session>&) {}
