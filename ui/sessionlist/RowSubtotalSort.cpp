@@ -100,6 +100,7 @@ RowSubtotal::DetailKey RowSubtotal::detailKeyOf(RowData& row, int key) {
         k.number = int64_t(5000000000.0 - s->TheDate().TotalSeconds());
         break;
     }
+    k.uid = s->UID;
     return k;
 }
 
@@ -132,6 +133,7 @@ RowSubtotal::DetailKey RowSubtotal::placedKeyOf(RowData& row, int sort) {
     k.text = row.PlacedText;
     k.number = row.PlacedNumber;
     k.tie = row.PlacedTie;
+    k.uid = row.PlacedUid;
     return k;
 }
 
@@ -140,6 +142,7 @@ RowSubtotal::DetailKey RowSubtotal::placeBy(RowData& row, int sort) {
     row.PlacedText = k.text;
     row.PlacedNumber = k.number;
     row.PlacedTie = k.tie;
+    row.PlacedUid = k.uid;
     row.PlacedSort = sort;
     return k;
 }
