@@ -72,7 +72,6 @@ public:
     QString PlacedText;
     int64_t PlacedNumber = 0;
     int64_t PlacedTie = 0;
-    QString PlacedUid;
     int PlacedSort = -1;
 
 protected:

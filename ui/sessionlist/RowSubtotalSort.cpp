@@ -133,7 +133,9 @@ RowSubtotal::DetailKey RowSubtotal::placedKeyOf(RowData& row, int sort) {
     k.text = row.PlacedText;
     k.number = row.PlacedNumber;
     k.tie = row.PlacedTie;
-    k.uid = row.PlacedUid;
+    // A session keeps its UID: read from it rather than kept on every line.
+    if (row.Session)
+        k.uid = row.Session->UID;
     return k;
 }
 
@@ -142,7 +144,6 @@ RowSubtotal::DetailKey RowSubtotal::placeBy(RowData& row, int sort) {
     row.PlacedText = k.text;
     row.PlacedNumber = k.number;
     row.PlacedTie = k.tie;
-    row.PlacedUid = k.uid;
     row.PlacedSort = sort;
     return k;
 }
