@@ -33,4 +33,5 @@ public:
 
 private:
     IdleTimeSource* m_source;
+    bool m_blind = false;  // ticks skipped because the source could not tell
 };

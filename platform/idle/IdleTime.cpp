@@ -68,8 +68,11 @@ double DBusIdleTime::idleSeconds() {
             // Counted on only while an answer is late: a service that
             // answers with an error (or times out) says nothing of the
             // user, and an idle time grown from its last good answer would
-            // ask a user at work where she had been.
-            if (const auto value = answerOf(w->reply()))
+            // ask a user at work where she had been. Until it answers again
+            // the source says it does not know.
+            const auto value = answerOf(w->reply());
+            m_answering = value.has_value();
+            if (value)
                 m_latest = SecondsOf(m_service, *value);
             m_latestAtMs = Clock::current()->steadyMSecs();
             w->deleteLater();
