@@ -79,9 +79,12 @@ public:
     bool available() const { return m_display != nullptr; }
     double idleSeconds() override;
     QString name() const override { return QStringLiteral("X screen saver"); }
+    bool knowsIdleTime() const override { return m_known; }
 
 private:
     void* m_display = nullptr;
+    bool m_known = true;  // the latest query was answered
+    bool m_lost = false;  // the display connection broke (the server ended)
 };
 
 namespace IdleTime {
