@@ -38,9 +38,16 @@ void IdleWatcher::CheckUserAway() {
         if (m_source && !m_source->knowsIdleTime()) {
             // The service fails: a tick that cannot tell is skipped like one
             // with the screen locked, so that an absence goes on through it.
+            if (!m_blind)
+                m_blindSinceMs = Clock::current()->steadyMSecs();
             m_blind = true;
             return;
         }
+        // A short failure (a service restarting) is passed over as a skipped
+        // tick: the reading is compared as usual, so a return just after it
+        // is still seen.
+        if (m_blind && Clock::current()->steadyMSecs() - m_blindSinceMs <= kShortBlindMs)
+            m_blind = false;
         if (m_blind) {
             // The first reading after the failure says when the user left
             // (the minutes she worked while the service failed are no

@@ -28,6 +28,7 @@ TEST_F(AnAbsenceThroughServiceErrors, AsksAboutTheWholeAbsenceAndNoMore) {
         {"c02 one error four minutes into the absence", 0, {2}, 12},
         {"c04 the service gone for three minutes and back", 0, {4, 5, 6}, 12},
         {"c06 errors while the user still works", 6, {1, 2, 3, 4, 5}, 6},
+        {"c07 one error the minute before the return", 0, {11}, 12},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
