@@ -35,6 +35,34 @@ void IdleWatcher::CheckUserAway() {
         if (keeper.ScreenLocked())
             return;
         const double idle = m_source ? m_source->idleSeconds() : 0.0;
+        if (m_source && !m_source->knowsIdleTime()) {
+            // The service fails: a tick that cannot tell is skipped like one
+            // with the screen locked, so that an absence goes on through it.
+            if (!m_blind)
+                m_blindSinceMs = Clock::current()->steadyMSecs();
+            m_blind = true;
+            return;
+        }
+        // A short failure (a service restarting) is passed over as a skipped
+        // tick: the reading is compared as usual, so a return just after it
+        // is still seen.
+        if (m_blind && Clock::current()->steadyMSecs() - m_blindSinceMs <= kShortBlindMs)
+            m_blind = false;
+        if (m_blind) {
+            // The first reading after the failure says when the user left
+            // (the minutes she worked while the service failed are no
+            // absence); the reading before the failure is too old to compare
+            // with, so this one only starts the next comparison.
+            m_blind = false;
+            const qint64 steadyNow = Clock::current()->steadyMSecs();
+            const qint64 leftMs = steadyNow - static_cast<qint64>(std::clamp(idle, 0.0, 1e9) * 1000.0);
+            if (leftMs > SteadyWentIdleMs) {
+                TimeWentIdle = Utils::ElapsedFrom(Date::now(), -double(steadyNow - leftMs) / 1000.0);
+                SteadyWentIdleMs = leftMs;
+            }
+            LastIdleSeconds = idle;
+            return;
+        }
         if (idle <= LastIdleSeconds) {
             // The absence is the time that passed, not the difference of two
             // wall-clock readings: a daylight-saving or zone change, or a clock
@@ -62,6 +90,7 @@ void IdleWatcher::CheckUserAway() {
 
 void IdleWatcher::EraseAll() {
     LastIdleSeconds = 0;
+    m_blind = false;
     TimeWentIdle = Date::now();
     SteadyWentIdleMs = Clock::current()->steadyMSecs();
 }

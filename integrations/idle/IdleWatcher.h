@@ -33,4 +33,7 @@ public:
 
 private:
     IdleTimeSource* m_source;
+    static constexpr qint64 kShortBlindMs = 60000;
+    bool m_blind = false;  // ticks skipped because the source could not tell
+    qint64 m_blindSinceMs = 0;
 };

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <set>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
@@ -36,6 +37,13 @@ std::optional<qulonglong> answerOf(const QDBusMessage& reply) {
     if (!ok)
         return std::nullopt;
     return value;
+}
+
+// The displays of the idle sources, whose broken connection is no reason to
+// end the process.
+std::set<Display*>& ourDisplays() {
+    static std::set<Display*> displays;
+    return displays;
 }
 
 }  // namespace
@@ -68,8 +76,11 @@ double DBusIdleTime::idleSeconds() {
             // Counted on only while an answer is late: a service that
             // answers with an error (or times out) says nothing of the
             // user, and an idle time grown from its last good answer would
-            // ask a user at work where she had been.
-            if (const auto value = answerOf(w->reply()))
+            // ask a user at work where she had been. Until it answers again
+            // the source says it does not know.
+            const auto value = answerOf(w->reply());
+            m_answering = value.has_value();
+            if (value)
                 m_latest = SecondsOf(m_service, *value);
             m_latestAtMs = Clock::current()->steadyMSecs();
             w->deleteLater();
@@ -95,24 +106,46 @@ XIdleTime::XIdleTime(const QString& display) {
         XCloseDisplay(d);
         return;
     }
+    // Xlib ends the process when a connection breaks; this one is only the
+    // idle time's, so a server that ends (or crashes) leaves the source
+    // blind instead. The process-wide handler stays as it was for every
+    // other connection.
+    static XIOErrorHandler previous = XSetIOErrorHandler([](Display* dpy) -> int {
+        if (ourDisplays().count(dpy))
+            return 0;
+        return previous ? previous(dpy) : 0;
+    });
+    ourDisplays().insert(d);
+    XSetIOErrorExitHandler(
+        d, [](Display*, void* self) { static_cast<XIdleTime*>(self)->m_lost = true; }, this);
     m_display = d;
 }
 
 XIdleTime::~XIdleTime() {
-    if (m_display)
+    // A broken connection is left as it is: closing it would only meet the
+    // broken connection again.
+    if (m_display && !m_lost) {
+        // Closing may be the first to meet a connection that broke.
         XCloseDisplay(static_cast<Display*>(m_display));
+        ourDisplays().erase(static_cast<Display*>(m_display));
+    }
 }
 
 double XIdleTime::idleSeconds() {
-    if (!m_display)
+    m_known = false;
+    if (!m_display || m_lost)
         return 0;
     auto* d = static_cast<Display*>(m_display);
     XScreenSaverInfo* info = XScreenSaverAllocInfo();
     if (!info)
         return 0;
     double seconds = 0;
-    if (XScreenSaverQueryInfo(d, DefaultRootWindow(d), info))
+    // A failed query (or a connection that broke during it) says nothing of
+    // the user: 0 would read as her return.
+    if (XScreenSaverQueryInfo(d, DefaultRootWindow(d), info) && !m_lost) {
         seconds = static_cast<double>(info->idle) / 1000.0;
+        m_known = true;
+    }
     XFree(info);
     return seconds;
 }

@@ -18,6 +18,10 @@ public:
     virtual double idleSeconds() = 0;
     // The source's name, for the log.
     virtual QString name() const = 0;
+    // False while the source cannot tell the idle time (its service answers
+    // errors): a reading then says nothing of the user, neither her return
+    // nor her absence.
+    virtual bool knowsIdleTime() const { return true; }
 };
 
 // In-memory stand-in: answers what the test set.
@@ -47,6 +51,7 @@ public:
     DBusIdleTime(const QDBusConnection& bus, Service service, double first);
     double idleSeconds() override;
     QString name() const override;
+    bool knowsIdleTime() const override { return m_answering; }
 
     // Asks the service once and waits at most timeoutMs: the idle seconds,
     // or none when it does not answer. For start-up only.
@@ -60,6 +65,7 @@ private:
     double m_latest;
     qint64 m_latestAtMs;  // steady clock when m_latest was answered
     bool m_pending = false;
+    bool m_answering = true;  // the latest reply was an idle time
 };
 
 // The X screen-saver extension (XScreenSaverQueryInfo) on its own display
@@ -73,9 +79,12 @@ public:
     bool available() const { return m_display != nullptr; }
     double idleSeconds() override;
     QString name() const override { return QStringLiteral("X screen saver"); }
+    bool knowsIdleTime() const override { return m_known; }
 
 private:
     void* m_display = nullptr;
+    bool m_known = true;  // the latest query was answered
+    bool m_lost = false;  // the display connection broke (the server ended)
 };
 
 namespace IdleTime {
