@@ -125,7 +125,6 @@ XIdleTime::~XIdleTime() {
     // A broken connection is left as it is: closing it would only meet the
     // broken connection again.
     if (m_display && !m_lost) {
-        // Closing may be the first to meet a connection that broke.
         XCloseDisplay(static_cast<Display*>(m_display));
         ourDisplays().erase(static_cast<Display*>(m_display));
     }
