@@ -12,6 +12,9 @@
 namespace {
 
 TEST(TheXDisplayGone, AReadingAfterTheServerEndedKeepsTheProgramRunning) {
+    // The process has threads by now (Qt's, the bus's): a child forked from
+    // it may hang on a lock one of them held, so the child runs afresh.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty())
         GTEST_SKIP() << "Xvfb is needed (scripts/install-deps.sh installs it)";
