@@ -271,11 +271,6 @@ private:
         QString text;
         int64_t number = 0;
         int64_t tie = 0;
-        // The session's UID, the last word between sessions alike in all the
-        // rest (a duplicate, two sessions started at one moment): without
-        // it their lines stood in the order the sessions came in, which a
-        // reload, a sync or a merge changes.
-        QString uid;
         // Texts as a reader of the user's language reads them, whatever the
         // letter case ("Äpfel" with the A's); texts equal but for it,
         // capitals first, after the start.
@@ -284,14 +279,10 @@ private:
                 return c < 0;
             if (number != other.number)
                 return number < other.number;
-            if (tie != other.tie)
-                return tie < other.tie;
-            if (text != other.text)
-                return text < other.text;
-            return uid < other.uid;
+            return tie != other.tie ? tie < other.tie : text < other.text;
         }
         bool operator==(const DetailKey& other) const {
-            return number == other.number && tie == other.tie && text == other.text && uid == other.uid;
+            return number == other.number && tie == other.tie && text == other.text;
         }
     };
     int detailSort() const;

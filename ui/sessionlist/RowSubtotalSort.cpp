@@ -100,7 +100,6 @@ RowSubtotal::DetailKey RowSubtotal::detailKeyOf(RowData& row, int key) {
         k.number = int64_t(5000000000.0 - s->TheDate().TotalSeconds());
         break;
     }
-    k.uid = s->UID;
     return k;
 }
 
@@ -133,9 +132,6 @@ RowSubtotal::DetailKey RowSubtotal::placedKeyOf(RowData& row, int sort) {
     k.text = row.PlacedText;
     k.number = row.PlacedNumber;
     k.tie = row.PlacedTie;
-    // A session keeps its UID: read from it rather than kept on every line.
-    if (row.Session)
-        k.uid = row.Session->UID;
     return k;
 }
 
