@@ -55,7 +55,9 @@ TEST_F(TheThresholdAtItsEdges, AsksOnlyPastItAndCountsFromTheLastPresence) {
         }
         ASSERT_EQ(openWindows().size(), 1);
         EXPECT_EQ(openWindows().first()->WentIdle, present);
-        EXPECT_EQ(Date::now().TotalSeconds() - openWindows().first()->WentIdle.TotalSeconds(), r.absent);
+        // The seconds that passed: a month crosses a change of the clocks,
+        // so the wall-clock fields differ from them by an hour there.
+        EXPECT_EQ(openWindows().first()->WentIdle.toQDateTime().secsTo(Date::now().toQDateTime()), r.absent);
         openWindows().first()->Close();
     }
 }
